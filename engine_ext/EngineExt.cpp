@@ -1,0 +1,2 @@
+// Anchor translation unit of the library.
+namespace engine_ext {}

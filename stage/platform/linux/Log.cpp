@@ -1,0 +1,84 @@
+#include "stage/platform/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace stage {
+namespace {
+
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+
+LogSink& currentSink() {
+    static LogSink sink;
+    return sink;
+}
+
+void emit(int priority, const char* tag, const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string message;
+    if (n > 0) {
+        std::vector<char> buf(static_cast<size_t>(n) + 1);
+        vsnprintf(buf.data(), buf.size(), format, args);
+        message.assign(buf.data(), static_cast<size_t>(n));
+    }
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    LogSink& sink = currentSink();
+    if (sink) {
+        sink(priority, tag ? tag : "", message);
+        return;
+    }
+    // One write per line so that lines of different threads do not interleave.
+    std::string line;
+    line.reserve(message.size() + 16);
+    line += logPriorityLetter(priority);
+    line += '/';
+    line += tag ? tag : "";
+    line += ": ";
+    line += message;
+    if (line.empty() || line.back() != '\n') line += '\n';
+    fwrite(line.data(), 1, line.size(), stderr);
+}
+
+} // namespace
+
+char logPriorityLetter(int priority) {
+    switch (priority) {
+    case LOG_VERBOSE: return 'V';
+    case LOG_DEBUG: return 'D';
+    case LOG_INFO: return 'I';
+    case LOG_WARN: return 'W';
+    case LOG_ERROR: return 'E';
+    default: return 'D';
+    }
+}
+
+void logPrint(int priority, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    emit(priority, tag, format, args);
+    va_end(args);
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    emit(LOG_DEBUG, "stage", format, args);
+    va_end(args);
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    LogSink previous = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+} // namespace stage
