@@ -1,0 +1,35 @@
+#pragma once
+// The application base: one instance per process. The platform runs its loop, which
+// calls applicationDidFinishLaunching once, and delivers background and foreground.
+namespace stage {
+
+enum LanguageType { kLanguageEnglish = 0, kLanguageChinese = 1 };
+enum TargetPlatform { kTargetLinux = 0, kTargetAndroid = 1 };
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    virtual void setAnimationInterval(double interval);
+    virtual LanguageType getCurrentLanguage();
+    virtual TargetPlatform getTargetPlatform();
+    virtual bool isBackground();
+    // After a GL context loss: ends the background thread, invalidates and reloads
+    // textures, shaders and GL state, and posts "event_come_to_foreground".
+    virtual void resetAll();
+
+    // Calls applicationDidFinishLaunching; the platform then drives the frames.
+    int run();
+
+    static Application* sharedApplication();
+
+private:
+    static Application* s_pSharedApplication;
+};
+
+} // namespace stage
