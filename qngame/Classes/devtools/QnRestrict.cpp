@@ -1,0 +1,81 @@
+#include "devtools/QnRestrict.h"
+
+#include "stage/base/Array.h"
+#include "stage/director/Director.h"
+#include "stage/director/Scheduler.h"
+
+namespace {
+QnRestrict* s_pSharedRestrict = nullptr;
+
+std::string commandName(const std::string& text) { return text.substr(0, text.find(' ')); }
+} // namespace
+
+QnRestrict* QnRestrict::sharedRestrict() {
+    if (!s_pSharedRestrict) s_pSharedRestrict = new QnRestrict();
+    return s_pSharedRestrict;
+}
+
+void QnRestrict::purgeSharedRestrict() { releaseAndClear(s_pSharedRestrict); }
+
+QnRestrict::~QnRestrict() {
+    if (m_bScheduled)
+        stage::Director::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
+    for (auto& listener : m_listeners) listener.second->release();
+}
+
+void QnRestrict::update(float dt) {
+    (void)dt;
+    std::optional<std::string> command;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        command.swap(m_pending);
+    }
+    if (!command) return;
+    auto it = m_listeners.find(commandName(*command));
+    if (it == m_listeners.end()) return;
+    // A listener may remove itself (or others) while it runs.
+    QnRestrictEntry* entry = stage::retained(it->second);
+    entry->doNotify(*command);
+    entry->release();
+}
+
+void QnRestrict::addListener(const std::string& name, int handler) {
+    putEntry(name, QnRestrictEntry::createScript(handler));
+}
+
+void QnRestrict::addListener(const std::string& name, stage::Ref* target,
+                             SEL_RestrictNotify method) {
+    putEntry(name, QnRestrictEntry::createNative(target, method));
+}
+
+void QnRestrict::putEntry(const std::string& name, QnRestrictEntry* entry) {
+    entry->retain();
+    auto it = m_listeners.find(name);
+    if (it != m_listeners.end()) {
+        it->second->release();
+        it->second = entry;
+    } else {
+        m_listeners.emplace(name, entry);
+    }
+    if (!m_bScheduled) {
+        stage::Director::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
+        m_bScheduled = true;
+    }
+}
+
+void QnRestrict::removeListener(const std::string& name) {
+    auto it = m_listeners.find(name);
+    if (it == m_listeners.end()) return;
+    QnRestrictEntry* entry = it->second;
+    m_listeners.erase(it);
+    entry->release();
+    if (m_listeners.empty() && m_bScheduled) {
+        stage::Director::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
+        m_bScheduled = false;
+    }
+}
+
+void QnRestrict::setPendingCommand(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pending = text;
+}
