@@ -7,20 +7,26 @@
 namespace {
 QnRestrict* s_pSharedRestrict = nullptr;
 
-std::string commandName(const std::string& text) { return text.substr(0, text.find(' ')); }
+std::string commandName(const std::string& text) {
+    return text.substr(0, text.find(' '));
+}
 } // namespace
 
 QnRestrict* QnRestrict::sharedRestrict() {
-    if (!s_pSharedRestrict) s_pSharedRestrict = new QnRestrict();
+    if (!s_pSharedRestrict)
+        s_pSharedRestrict = new QnRestrict();
     return s_pSharedRestrict;
 }
 
-void QnRestrict::purgeSharedRestrict() { releaseAndClear(s_pSharedRestrict); }
+void QnRestrict::purgeSharedRestrict() {
+    releaseAndClear(s_pSharedRestrict);
+}
 
 QnRestrict::~QnRestrict() {
     if (m_bScheduled)
         stage::Director::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
-    for (auto& listener : m_listeners) listener.second->release();
+    for (auto& listener : m_listeners)
+        listener.second->release();
 }
 
 void QnRestrict::update(float dt) {
@@ -30,9 +36,11 @@ void QnRestrict::update(float dt) {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         command.swap(m_pending);
     }
-    if (!command) return;
+    if (!command)
+        return;
     auto it = m_listeners.find(commandName(*command));
-    if (it == m_listeners.end()) return;
+    if (it == m_listeners.end())
+        return;
     // A listener may remove itself (or others) while it runs.
     QnRestrictEntry* entry = stage::retained(it->second);
     entry->doNotify(*command);
@@ -65,7 +73,8 @@ void QnRestrict::putEntry(const std::string& name, QnRestrictEntry* entry) {
 
 void QnRestrict::removeListener(const std::string& name) {
     auto it = m_listeners.find(name);
-    if (it == m_listeners.end()) return;
+    if (it == m_listeners.end())
+        return;
     QnRestrictEntry* entry = it->second;
     m_listeners.erase(it);
     entry->release();

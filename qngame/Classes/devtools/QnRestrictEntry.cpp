@@ -7,7 +7,8 @@ extern "C" {
 }
 
 std::string QnRestrictEntry::NotifyClass::getSeparate(int index) {
-    if (!m_pWords || index < 0 || static_cast<size_t>(index) >= m_pWords->size()) return "";
+    if (!m_pWords || index < 0 || static_cast<size_t>(index) >= m_pWords->size())
+        return "";
     return (*m_pWords)[static_cast<size_t>(index)];
 }
 
@@ -54,17 +55,18 @@ void QnRestrictEntry::doNotify(const std::string& text) {
     std::vector<std::string> words = splitWords(text);
     words.erase(words.begin());
     if (m_nKind == kNative) {
-        if (!m_pTarget || !m_pMethod) return;
+        if (!m_pTarget || !m_pMethod)
+            return;
         NotifyClass notify(&words);
         (m_pTarget->*m_pMethod)(&notify);
         return;
     }
     auto* engine = stage::ScriptEngineManager::sharedManager()->getScriptEngine();
-    if (!engine || !m_nHandler) return;
+    if (!engine || !m_nHandler)
+        return;
     NotifyStruct notify{m_nHandler, &words};
     engine->executeCustomFunction(
-        [](lua_State* L, void* data) { notifyLua(L, static_cast<NotifyStruct*>(data)); },
-        &notify);
+        [](lua_State* L, void* data) { notifyLua(L, static_cast<NotifyStruct*>(data)); }, &notify);
 }
 
 void QnRestrictEntry::notifyLua(lua_State* L, NotifyStruct* notify) {

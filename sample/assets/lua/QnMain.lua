@@ -1,0 +1,2 @@
+-- Placeholder until the engine bindings land.
+print("QnMain")
