@@ -1,8 +1,12 @@
 #include "QnDebugHooks.h"
 
-void QnDebugStart(lua_State* L) { (void)L; }
+void QnDebugStart(lua_State* L) {
+    (void)L;
+}
 
-int QnDebugExecute() { return 0; }
+int QnDebugExecute() {
+    return 0;
+}
 
 void QnDebugCreate() {}
 
