@@ -1,10 +1,5 @@
 #pragma once
-// Hooks of the remote script debugger. The debugger is disconnected in this build:
-// the hooks keep their call sites and do nothing.
-struct lua_State;
-
-void QnDebugStart(lua_State* L);
-// The message-handler index for protected calls; 0 = none.
-int QnDebugExecute();
+// The GL view's hooks of the remote script debugger (its script-side hooks are in
+// script_support/QnDebug.h). The debugger is disconnected: the hooks do nothing.
 void QnDebugCreate();
 void QnDebugDestroy();
