@@ -15,7 +15,9 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
+    // The pace at which the platform runs frames (the director passes its interval on).
     virtual void setAnimationInterval(double interval);
+    double getAnimationInterval() const { return m_dAnimationInterval; }
     virtual LanguageType getCurrentLanguage();
     virtual TargetPlatform getTargetPlatform();
     virtual bool isBackground();
@@ -30,6 +32,7 @@ public:
 
 private:
     static Application* s_pSharedApplication;
+    double m_dAnimationInterval = 1.0 / 60;
 };
 
 } // namespace stage

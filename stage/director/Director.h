@@ -9,11 +9,11 @@
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
 
-#include <memory>
 
 namespace stage {
 
 class ActionManager;
+class Array;
 class EGLView;
 class FrameSemaphore;
 class Node;
@@ -23,7 +23,8 @@ class TouchDispatcher;
 class KeypadDispatcher;
 class Volume;
 
-enum Projection { kProjection2D = 0, kProjection3D = 1 };
+// Only the orthographic projection of the 2D engine.
+enum Projection { kProjection2D = 0 };
 
 class Director : public Ref {
 public:
@@ -76,11 +77,14 @@ public:
     void end();
     unsigned int getTotalFrames() const { return m_uTotalFrames; }
     float getDeltaTime() const { return m_fDeltaTime; }
-    // The clock for frame deltas (the system clock by default; tests pass a virtual one).
-    void setClock(Clock* clock) { m_pClock = clock; }
+    // The clock for frame deltas (the system clock by default or after null; tests pass
+    // a virtual one). The next frame delta after a change is 0.
+    void setClock(Clock* clock);
     Clock* getClock() const { return m_pClock; }
     // Number of draw calls made during the last drawn frame.
     unsigned int getDrawCallsLastFrame() const { return m_uDrawCallsLastFrame; }
+    // Frames per second measured over the last statistics period.
+    float getFrameRate() const { return m_fFrameRate; }
 
     // Statistics display.
     void setDisplayStats(bool on) { m_bDisplayStats = on; }
@@ -186,6 +190,11 @@ protected:
     float m_fTestPeriod = 0;
     int m_nTestFrameCount = 0;
     int m_nNetworkDelay = 0;
+
+    // Statistics over the current period.
+    float m_fStatsElapsed = 0;
+    unsigned int m_uStatsFrames = 0;
+    float m_fFrameRate = 0;
 };
 
 } // namespace stage

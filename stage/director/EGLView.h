@@ -4,6 +4,7 @@
 #include "stage/base/Geometry.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace stage {
@@ -20,7 +21,10 @@ public:
     static void setSharedOpenGLView(EGLView* view);
 
     virtual bool isOpenGLReady() const { return m_obScreenSize.width > 0 && m_obScreenSize.height > 0; }
+    // The application is ending: active touches are dropped and isEnded() turns true so
+    // that the platform leaves its frame loop.
     virtual void end();
+    bool isEnded() const { return m_bEnded; }
     virtual void swapBuffers();
     virtual void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return m_obScreenSize; }
@@ -29,7 +33,8 @@ public:
     float getScaleX() const { return m_fScaleX; }
     float getScaleY() const { return m_fScaleY; }
 
-    // Input from the platform; coordinates in view pixels with y downwards.
+    // Input from the platform; coordinates in view pixels with y downwards. Touches go to
+    // the director's touch dispatcher; an id that is not down is ignored by move and end.
     void handleTouchesBegin(int num, const int ids[], const float xs[], const float ys[]);
     void handleTouchesMove(int num, const int ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int num, const int ids[], const float xs[], const float ys[]);
@@ -40,8 +45,16 @@ public:
 
 protected:
     Size m_obScreenSize;
+    // Points to pixels of the surface.
     float m_fScaleX = 1, m_fScaleY = 1;
     std::function<void()> m_swap;
+    bool m_bEnded = false;
+
+private:
+    enum class Phase { Begin, Move, End, Cancel };
+    void handleTouches(Phase phase, int num, const int ids[], const float xs[], const float ys[]);
+    void releaseTouches();
+    std::map<int, Touch*> m_touches; // retained, by id
 };
 
 } // namespace stage

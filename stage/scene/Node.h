@@ -11,7 +11,7 @@ class Action;
 class ActionManager;
 class Scheduler;
 class GLProgram;
-class Texture2D;
+struct ScissorBox;
 
 using SEL_SCHEDULE = void (Ref::*)(float);
 #define schedule_selector(SEL) (static_cast<::stage::SEL_SCHEDULE>(&SEL))
@@ -86,7 +86,10 @@ public:
 
     // Drawing.
     virtual void draw();
+    // Pushes this node's transform and paints it.
     virtual void visit();
+    // Children behind, the node itself, children in front (the transform is in place).
+    virtual void paint();
     void transform();
     void transformAncestors();
     virtual AffineTransform nodeToParentTransform();
@@ -97,7 +100,14 @@ public:
     Point convertToWorldSpace(const Point& nodePoint);
     Point convertToNodeSpaceAR(const Point& worldPoint);
     Point convertToWorldSpaceAR(const Point& nodePoint);
+    // A point of this node's space in the current render target's space (through the
+    // director's framebuffer transform; valid while this node is being drawn).
+    Point convertToFramebufferSpace(const Point& nodePoint);
+    // current: the scissor box in force; clip: this node's content rectangle in target
+    // pixels. Both in pixels of the render target.
+    void getScissorClip(ScissorBox& current, ScissorBox& clip);
     Rect boundingBox();
+    // Not retained: programs belong to the shader cache for the whole process.
     GLProgram* getShaderProgram() const { return m_pShaderProgram; }
     void setShaderProgram(GLProgram* program);
 
@@ -162,7 +172,6 @@ protected:
     bool m_bIgnoreAnchorPointForPosition = false;
     bool m_bReorderChildDirty = false;
     int m_nScriptHandler = 0;
-    int m_nUpdateScriptHandler = 0;
 };
 
 } // namespace stage

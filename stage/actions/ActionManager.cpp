@@ -1,0 +1,146 @@
+#include "stage/actions/ActionManager.h"
+
+#include "stage/actions/Action.h"
+#include "stage/base/Assert.h"
+#include "stage/scene/Node.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace stage {
+namespace {
+struct TargetActions {
+    Node* target;
+    bool paused;
+    std::vector<Action*> actions;
+};
+} // namespace
+
+// Targets in order of their first action. A target entry lives while it has actions;
+// update walks snapshots, so that steps may add or remove actions of any target.
+struct ActionManager::Impl {
+    std::vector<std::shared_ptr<TargetActions>> targets;
+
+    std::shared_ptr<TargetActions> find(const Node* target) const {
+        for (const auto& e : targets)
+            if (e->target == target) return e;
+        return nullptr;
+    }
+    // Drops the entry of a target without actions (and its reference on the target).
+    void dropIfEmpty(const std::shared_ptr<TargetActions>& element) {
+        if (!element->actions.empty()) return;
+        auto it = std::find(targets.begin(), targets.end(), element);
+        if (it == targets.end()) return;
+        targets.erase(it);
+        element->target->release();
+    }
+    void removeAt(const std::shared_ptr<TargetActions>& element, size_t index) {
+        Action* action = element->actions[index];
+        element->actions.erase(element->actions.begin() + static_cast<long>(index));
+        action->release();
+        dropIfEmpty(element);
+    }
+};
+
+ActionManager::ActionManager() : m_impl(new Impl()) {}
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    STAGE_ASSERT(action && target, "Argument must be non-nil");
+    auto element = m_impl->find(target);
+    if (!element) {
+        element = std::make_shared<TargetActions>();
+        element->target = retained(target);
+        element->paused = paused;
+        m_impl->targets.push_back(element);
+    }
+    STAGE_ASSERT(std::find(element->actions.begin(), element->actions.end(), action) == element->actions.end(),
+                 "action already running");
+    element->actions.push_back(retained(action));
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAllActions() {
+    auto targets = m_impl->targets;
+    for (auto& element : targets) removeAllActionsFromTarget(element->target);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto element = m_impl->find(target);
+    if (!element) return;
+    // Keeps the target alive while its actions are released.
+    target->retain();
+    std::vector<Action*> actions;
+    actions.swap(element->actions);
+    m_impl->dropIfEmpty(element);
+    for (Action* action : actions) action->release();
+    target->release();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    auto element = m_impl->find(action->getOriginalTarget());
+    if (!element) return;
+    auto& actions = element->actions;
+    auto it = std::find(actions.begin(), actions.end(), action);
+    if (it != actions.end()) m_impl->removeAt(element, static_cast<size_t>(it - actions.begin()));
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    auto element = m_impl->find(target);
+    if (!element) return;
+    for (size_t i = 0; i < element->actions.size(); ++i) {
+        if (element->actions[i]->getTag() == tag) {
+            m_impl->removeAt(element, i);
+            return;
+        }
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    auto element = m_impl->find(target);
+    if (!element) return nullptr;
+    for (Action* action : element->actions)
+        if (action->getTag() == tag) return action;
+    return nullptr;
+}
+
+unsigned int ActionManager::numberOfRunningActionsInTarget(Node* target) const {
+    auto element = m_impl->find(target);
+    return element ? static_cast<unsigned int>(element->actions.size()) : 0;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (auto element = m_impl->find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (auto element = m_impl->find(target)) element->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    auto targets = m_impl->targets;
+    for (auto& element : targets) {
+        Node* target = element->target;
+        target->retain();
+        std::vector<Action*> actions = element->actions;
+        for (Action* action : actions) retained(action);
+        for (Action* action : actions) {
+            // Skip what an earlier step removed, and stop when the target was paused.
+            auto& live = element->actions;
+            if (element->paused) break;
+            if (std::find(live.begin(), live.end(), action) == live.end()) continue;
+            action->step(dt);
+            if (!action->isDone()) continue;
+            auto it = std::find(live.begin(), live.end(), action);
+            if (it == live.end()) continue;
+            action->stop();
+            removeAction(action);
+        }
+        for (Action* action : actions) action->release();
+        target->release();
+    }
+}
+
+} // namespace stage

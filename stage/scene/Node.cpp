@@ -1,0 +1,459 @@
+#include "stage/scene/Node.h"
+
+#include "stage/actions/Action.h"
+#include "stage/actions/ActionManager.h"
+#include "stage/base/Assert.h"
+#include "stage/director/Director.h"
+#include "stage/director/EGLView.h"
+#include "stage/director/Scheduler.h"
+#include "stage/gl/MatrixStack.h"
+#include "stage/scene/ScissorBox.h"
+#include "stage/script/ScriptEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace stage {
+namespace {
+// Order of arrival across all nodes: children with equal z order keep the order in
+// which they were added or last reordered.
+unsigned int s_globalOrderOfArrival = 1;
+
+constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
+
+Node* childAt(const Array* children, unsigned int i) {
+    return static_cast<Node*>(children->objectAtIndex(i));
+}
+} // namespace
+
+Node* Node::create() {
+    Node* node = new Node();
+    if (node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+Node::Node() {
+    Director* director = Director::sharedDirector();
+    m_pScheduler = retained(director->getScheduler());
+    m_pActionManager = retained(director->getActionManager());
+}
+
+Node::~Node() {
+    unregisterScriptHandler();
+    if (m_pChildren) {
+        for (Ref* child : *m_pChildren) static_cast<Node*>(child)->setParent(nullptr);
+        m_pChildren->release();
+    }
+    releaseAndClear(m_pActionManager);
+    releaseAndClear(m_pScheduler);
+}
+
+bool Node::init() { return true; }
+
+void Node::setPosition(const Point& position) {
+    m_obPosition = position;
+    setTransformDirty();
+}
+
+void Node::setAnchorPoint(const Point& anchor) {
+    if (anchor == m_obAnchorPoint) return;
+    m_obAnchorPoint = anchor;
+    m_obAnchorPointInPoints = Point(m_obContentSize.width * anchor.x, m_obContentSize.height * anchor.y);
+    setTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    if (size == m_obContentSize) return;
+    m_obContentSize = size;
+    m_obAnchorPointInPoints = Point(size.width * m_obAnchorPoint.x, size.height * m_obAnchorPoint.y);
+    setTransformDirty();
+}
+
+void Node::setScale(float scale) {
+    m_fScaleX = m_fScaleY = scale;
+    setTransformDirty();
+}
+
+void Node::setScaleX(float sx) {
+    m_fScaleX = sx;
+    setTransformDirty();
+}
+
+void Node::setScaleY(float sy) {
+    m_fScaleY = sy;
+    setTransformDirty();
+}
+
+void Node::setRotation(float degrees) {
+    m_fRotation = degrees;
+    setTransformDirty();
+}
+
+void Node::setVisible(bool visible) { m_bVisible = visible; }
+
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    if (ignore == m_bIgnoreAnchorPointForPosition) return;
+    m_bIgnoreAnchorPointForPosition = ignore;
+    setTransformDirty();
+}
+
+void Node::setTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+
+// ---- Tree ----
+
+void Node::childrenAlloc() { m_pChildren = new Array(); }
+
+void Node::addChild(Node* child) { addChild(child, child ? child->m_nZOrder : 0, child ? child->m_nTag : 0); }
+
+void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->m_nTag : 0); }
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    STAGE_ASSERT(child, "Argument must be non-nil");
+    STAGE_ASSERT(!child->m_pParent, "child already added. It can't be added again");
+    STAGE_ASSERT(child != this, "a node cannot be its own child");
+    if (!m_pChildren) childrenAlloc();
+    insertChild(child, zOrder);
+    child->m_nTag = tag;
+    child->setParent(this);
+    if (m_bRunning) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::insertChild(Node* child, int zOrder) {
+    m_bReorderChildDirty = true;
+    m_pChildren->addObject(child);
+    child->m_nZOrder = zOrder;
+    child->m_uOrderOfArrival = s_globalOrderOfArrival++;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    STAGE_ASSERT(tag != kNodeTagInvalid, "Invalid tag");
+    if (!m_pChildren) return nullptr;
+    for (Ref* child : *m_pChildren) {
+        Node* node = static_cast<Node*>(child);
+        if (node->m_nTag == tag) return node;
+    }
+    return nullptr;
+}
+
+unsigned int Node::getChildrenCount() const { return m_pChildren ? m_pChildren->count() : 0; }
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (m_pParent) m_pParent->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child) { removeChild(child, true); }
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!m_pChildren || !child || !m_pChildren->containsObject(child)) return;
+    detachChild(child, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    // Kept alive until it has left the tree: its exit code may still use it.
+    child->retain();
+    if (m_bRunning) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->setParent(nullptr);
+    m_pChildren->removeObject(child);
+    child->release();
+}
+
+void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    if (!m_pChildren) return;
+    // The array is detached first: children that exit code adds meanwhile go into a new
+    // array and stay.
+    Array* children = m_pChildren;
+    m_pChildren = nullptr;
+    for (Ref* object : *children) {
+        Node* child = static_cast<Node*>(object);
+        if (m_bRunning) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        child->setParent(nullptr);
+    }
+    children->release();
+}
+
+void Node::reorderChild(Node* child, int zOrder) {
+    STAGE_ASSERT(child, "Child must be non-nil");
+    m_bReorderChildDirty = true;
+    child->m_uOrderOfArrival = s_globalOrderOfArrival++;
+    child->m_nZOrder = zOrder;
+}
+
+void Node::setZOrder(int zOrder) {
+    if (m_pParent)
+        m_pParent->reorderChild(this, zOrder);
+    else
+        m_nZOrder = zOrder;
+}
+
+void Node::sortAllChildren() {
+    if (!m_bReorderChildDirty || !m_pChildren) return;
+    m_bReorderChildDirty = false;
+    std::vector<Node*> sorted;
+    sorted.reserve(m_pChildren->count());
+    for (Ref* child : *m_pChildren) sorted.push_back(static_cast<Node*>(child));
+    std::sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
+        if (a->m_nZOrder != b->m_nZOrder) return a->m_nZOrder < b->m_nZOrder;
+        return a->m_uOrderOfArrival < b->m_uOrderOfArrival;
+    });
+    // The array is the only owner of many children: keep them while it is rewritten.
+    for (Node* child : sorted) child->retain();
+    for (unsigned int i = 0; i < sorted.size(); ++i) m_pChildren->replaceObjectAtIndex(i, sorted[i]);
+    for (Node* child : sorted) child->release();
+}
+
+// ---- Lifecycle ----
+
+void Node::onEnter() {
+    if (m_pChildren)
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i) childAt(m_pChildren, i)->onEnter();
+    resumeSchedulerAndActions();
+    m_bRunning = true;
+}
+
+void Node::onEnterTransitionDidFinish() {
+    if (m_pChildren)
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i)
+            childAt(m_pChildren, i)->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    if (m_pChildren)
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i)
+            childAt(m_pChildren, i)->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    pauseSchedulerAndActions();
+    m_bRunning = false;
+    if (m_pChildren)
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i) childAt(m_pChildren, i)->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllSelectors();
+    if (m_pChildren)
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i) childAt(m_pChildren, i)->cleanup();
+}
+
+// ---- Drawing ----
+
+void Node::draw() {}
+
+void Node::visit() {
+    if (!m_bVisible) return;
+    MatrixStack* stack = MatrixStack::shared();
+    stack->matrixMode(MATRIX_MODELVIEW);
+    stack->push();
+    transform();
+    paint();
+    stack->matrixMode(MATRIX_MODELVIEW);
+    stack->pop();
+}
+
+void Node::paint() {
+    sortAllChildren();
+    unsigned int i = 0;
+    unsigned int count = getChildrenCount();
+    for (; i < count && childAt(m_pChildren, i)->m_nZOrder < 0; ++i) childAt(m_pChildren, i)->visit();
+    draw();
+    // Children may be removed while drawing: re-read the count on every step.
+    for (; i < getChildrenCount(); ++i) childAt(m_pChildren, i)->visit();
+}
+
+void Node::transform() {
+    MatrixStack* stack = MatrixStack::shared();
+    stack->matrixMode(MATRIX_MODELVIEW);
+    stack->multiply(Mat4::fromAffine(nodeToParentTransform()));
+}
+
+void Node::transformAncestors() {
+    if (!m_pParent) return;
+    m_pParent->transformAncestors();
+    m_pParent->transform();
+}
+
+AffineTransform Node::nodeToParentTransform() {
+    if (m_bTransformDirty) {
+        Point position = m_obPosition;
+        if (m_bIgnoreAnchorPointForPosition) position = position + m_obAnchorPointInPoints;
+        // Rotation is clockwise in degrees; the transform rotates counter-clockwise.
+        m_sTransform = AffineTransform::identity()
+                           .translate(position.x, position.y)
+                           .rotate(-m_fRotation * kDegreesToRadians)
+                           .scale(m_fScaleX, m_fScaleY)
+                           .translate(-m_obAnchorPointInPoints.x, -m_obAnchorPointInPoints.y);
+        m_bTransformDirty = false;
+    }
+    return m_sTransform;
+}
+
+AffineTransform Node::parentToNodeTransform() {
+    if (m_bInverseDirty) {
+        m_sInverse = nodeToParentTransform().invert();
+        m_bInverseDirty = false;
+    }
+    return m_sInverse;
+}
+
+AffineTransform Node::nodeToWorldTransform() {
+    AffineTransform t = nodeToParentTransform();
+    for (Node* p = m_pParent; p; p = p->m_pParent) t = t.concat(p->nodeToParentTransform());
+    return t;
+}
+
+AffineTransform Node::worldToNodeTransform() { return nodeToWorldTransform().invert(); }
+
+Point Node::convertToNodeSpace(const Point& worldPoint) { return worldToNodeTransform().apply(worldPoint); }
+
+Point Node::convertToWorldSpace(const Point& nodePoint) { return nodeToWorldTransform().apply(nodePoint); }
+
+Point Node::convertToNodeSpaceAR(const Point& worldPoint) {
+    return convertToNodeSpace(worldPoint) - m_obAnchorPointInPoints;
+}
+
+Point Node::convertToWorldSpaceAR(const Point& nodePoint) {
+    return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
+}
+
+Point Node::convertToFramebufferSpace(const Point& nodePoint) {
+    return Director::sharedDirector()->getFramebufferTransform().apply(nodePoint);
+}
+
+void Node::getScissorClip(ScissorBox& current, ScissorBox& clip) {
+    current = ScissorBox::current();
+    Point p0 = convertToFramebufferSpace(Point(0, 0));
+    Point p1 = convertToFramebufferSpace(Point(m_obContentSize.width, m_obContentSize.height));
+    EGLView* view = Director::sharedDirector()->getOpenGLView();
+    float sx = view ? view->getScaleX() : 1.0f;
+    float sy = view ? view->getScaleY() : 1.0f;
+    p0 = Point(p0.x * sx, p0.y * sy);
+    p1 = Point(p1.x * sx, p1.y * sy);
+    // Outward to whole pixels so that a partly covered pixel stays inside the clip.
+    clip = ScissorBox::fromCorners(static_cast<int>(std::floor(std::min(p0.x, p1.x))),
+                                   static_cast<int>(std::floor(std::min(p0.y, p1.y))),
+                                   static_cast<int>(std::ceil(std::max(p0.x, p1.x))),
+                                   static_cast<int>(std::ceil(std::max(p0.y, p1.y))));
+}
+
+Rect Node::boundingBox() {
+    return nodeToParentTransform().apply(Rect(0, 0, m_obContentSize.width, m_obContentSize.height));
+}
+
+void Node::setShaderProgram(GLProgram* program) { m_pShaderProgram = program; }
+
+// ---- Actions ----
+
+Action* Node::runAction(Action* action) {
+    STAGE_ASSERT(action, "Argument must be non-nil");
+    m_pActionManager->addAction(action, this, !m_bRunning);
+    return action;
+}
+
+void Node::stopAllActions() { m_pActionManager->removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { m_pActionManager->removeAction(action); }
+
+void Node::stopActionByTag(int tag) {
+    STAGE_ASSERT(tag != kActionTagInvalid, "Invalid tag");
+    m_pActionManager->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) {
+    STAGE_ASSERT(tag != kActionTagInvalid, "Invalid tag");
+    return m_pActionManager->getActionByTag(tag, this);
+}
+
+unsigned int Node::numberOfRunningActions() { return m_pActionManager->numberOfRunningActionsInTarget(this); }
+
+void Node::setActionManager(ActionManager* manager) {
+    if (manager == m_pActionManager) return;
+    stopAllActions();
+    assignRetained(m_pActionManager, manager);
+}
+
+// ---- Scheduling ----
+
+void Node::setScheduler(Scheduler* scheduler) {
+    if (scheduler == m_pScheduler) return;
+    unscheduleAllSelectors();
+    assignRetained(m_pScheduler, scheduler);
+}
+
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    m_pScheduler->scheduleUpdateForTarget(this, priority, !m_bRunning);
+}
+
+void Node::unscheduleUpdate() { m_pScheduler->unscheduleUpdateForTarget(this); }
+
+void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0); }
+
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, kRepeatForever, 0);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay) {
+    STAGE_ASSERT(selector, "Argument must be non-nil");
+    STAGE_ASSERT(interval >= 0, "Argument must be positive");
+    m_pScheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_bRunning);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0, 0, delay); }
+
+void Node::unschedule(SEL_SCHEDULE selector) {
+    if (selector) m_pScheduler->unscheduleSelector(selector, this);
+}
+
+void Node::unscheduleAllSelectors() { m_pScheduler->unscheduleAllForTarget(this); }
+
+void Node::resumeSchedulerAndActions() {
+    m_pScheduler->resumeTarget(this);
+    m_pActionManager->resumeTarget(this);
+}
+
+void Node::pauseSchedulerAndActions() {
+    m_pScheduler->pauseTarget(this);
+    m_pActionManager->pauseTarget(this);
+}
+
+// ---- Script handler ----
+
+void Node::registerScriptHandler(int handler) {
+    unregisterScriptHandler();
+    m_nScriptHandler = handler;
+}
+
+void Node::unregisterScriptHandler() {
+    if (!m_nScriptHandler) return;
+    if (ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine())
+        engine->removeLuaHandler(m_nScriptHandler);
+    m_nScriptHandler = 0;
+}
+
+} // namespace stage
