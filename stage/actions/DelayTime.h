@@ -1,0 +1,12 @@
+#pragma once
+// Waits for its duration and does nothing.
+#include "stage/actions/ActionInterval.h"
+
+namespace stage {
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+};
+
+} // namespace stage

@@ -1,0 +1,47 @@
+#include "stage/actions/Move.h"
+
+#include "stage/scene/Node.h"
+
+namespace stage {
+
+MoveBy* MoveBy::create(float duration, const Point& delta) {
+    MoveBy* action = new MoveBy();
+    action->initWithDuration(duration, delta);
+    action->autorelease();
+    return action;
+}
+
+bool MoveBy::initWithDuration(float duration, const Point& delta) {
+    ActionInterval::initWithDuration(duration);
+    m_delta = delta;
+    return true;
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_startPosition = target->getPosition();
+}
+
+void MoveBy::update(float time) {
+    if (m_pTarget) m_pTarget->setPosition(m_startPosition + m_delta * time);
+}
+
+MoveTo* MoveTo::create(float duration, const Point& position) {
+    MoveTo* action = new MoveTo();
+    action->initWithDuration(duration, position);
+    action->autorelease();
+    return action;
+}
+
+bool MoveTo::initWithDuration(float duration, const Point& position) {
+    ActionInterval::initWithDuration(duration);
+    m_endPosition = position;
+    return true;
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    MoveBy::startWithTarget(target);
+    m_delta = m_endPosition - m_startPosition;
+}
+
+} // namespace stage
