@@ -1,0 +1,23 @@
+#pragma once
+// Records of the engine objects pushed to scripts. An object is recorded by its id
+// (kept in Ref::m_nLuaID) with its pointer and binding type name on its first push;
+// when the object dies, its record is dropped and its user datum is disarmed, so a
+// script still holding it gets a script error instead of touching freed memory.
+struct lua_State;
+
+namespace stage {
+
+class Ref;
+
+void openObjectRecords(lua_State* L);
+
+// Pushes object as typed user data of the binding under typeName (nil for null).
+void pushRefObject(lua_State* L, Ref* object, const char* typeName);
+
+// The push function the generated binding uses for every type derived from Ref.
+void pushScriptObject(lua_State* L, void* object, const char* typeName);
+
+// Drops the record with this id; returns 1 if there was one.
+int removeObjectRecord(lua_State* L, int id);
+
+} // namespace stage
