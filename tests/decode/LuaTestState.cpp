@@ -60,7 +60,10 @@ std::string LuaTestState::dump(lua_State* L, int index) {
     case LUA_TSTRING: {
         size_t length;
         const char* s = lua_tolstring(L, index, &length);
-        return "\"" + std::string(s, length) + "\"";
+        std::string text = "\"";
+        for (size_t i = 0; i < length; ++i)
+            text += s[i] ? std::string(1, s[i]) : std::string("\\0");
+        return text + "\"";
     }
     case LUA_TTABLE:
         break;
