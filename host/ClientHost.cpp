@@ -1,0 +1,180 @@
+#include "ClientHost.h"
+
+#include "AppEntries.h"
+#include "GameApplication.h"
+#include "QnEGLView.h"
+#include "stage/director/Background.h"
+#include "stage/director/Director.h"
+#include "stage/director/KeypadDispatcher.h"
+#include "stage/io/FileUtils.h"
+#include "stage/platform/Log.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+using namespace stage;
+
+namespace {
+const char* const kTag = "qnclient";
+
+bool contains(const std::vector<long>& frames, long frame) {
+    return std::find(frames.begin(), frames.end(), frame) != frames.end();
+}
+} // namespace
+
+ClientHost::ClientHost(HostOptions options)
+    : m_options(std::move(options)), m_capture(m_options.captureDir, m_options.captureEvery) {}
+
+ClientHost::~ClientHost() {
+    shutdown();
+}
+
+bool ClientHost::setUpFiles() {
+    std::string storage = m_options.storage.empty() ? "storage" : m_options.storage;
+    std::error_code error;
+    std::filesystem::create_directories(storage, error);
+    if (error) {
+        logPrint(LOG_ERROR, kTag, "cannot create the storage root %s: %s", storage.c_str(),
+                 error.message().c_str());
+        return false;
+    }
+    FileUtils* files = FileUtils::sharedFileUtils();
+    files->setWritablePath(std::filesystem::absolute(storage).string());
+    std::string assets = m_options.assets.empty() ? QN_DEFAULT_ASSETS : m_options.assets;
+    return files->setPackagePath(assets);
+}
+
+bool ClientHost::start() {
+    if (!setUpFiles())
+        return false;
+    if (!m_options.inputFile.empty()) {
+        std::string error;
+        if (!m_input.loadFile(m_options.inputFile, error)) {
+            logPrint(LOG_ERROR, kTag, "input %s: %s", m_options.inputFile.c_str(), error.c_str());
+            return false;
+        }
+    }
+    if (m_capture.isEnabled() && !m_capture.prepare())
+        return false;
+    if (m_options.window)
+        logPrint(LOG_WARN, kTag, "no window surface in this build: drawing headless");
+    if (!m_surface.init(m_options.width, m_options.height))
+        return false;
+
+    if (m_options.dt > 0) {
+        Director::sharedDirector()->setClock(&m_clock);
+        Background::sharedBackground()->setClock(&m_clock);
+    }
+    QnEGLView::sharedOpenGLView()->setSwapBuffersFunc([this] { swapBuffers(); });
+    GameApplication::setSkipUpdate(m_options.skipUpdate);
+    m_bStarted = true;
+    appRendererInit(m_options.width, m_options.height);
+    return true;
+}
+
+void ClientHost::shutdown() {
+    if (!m_bStarted)
+        return;
+    m_bStarted = false;
+    appShutdown();
+    Background::sharedBackground()->setClock(nullptr);
+}
+
+void ClientHost::deliverLifecycle() {
+    if (contains(m_options.backgroundAt, m_frame)) {
+        logPrint(LOG_DEBUG, kTag, "frame %ld: to the background", m_frame);
+        m_bBackground = true;
+        appEnginePause();
+    }
+    if (contains(m_options.foregroundAt, m_frame)) {
+        // The phone's GL view loses its context while paused: coming back re-creates it,
+        // and that (ending the background thread) comes before the resume entry, so that
+        // the logic step never runs on two threads at once.
+        logPrint(LOG_DEBUG, kTag, "frame %ld: to the foreground", m_frame);
+        recreateContext();
+        appEngineResume();
+        m_bBackground = false;
+    }
+    if (contains(m_options.recreateContextAt, m_frame)) {
+        logPrint(LOG_DEBUG, kTag, "frame %ld: GL context re-created", m_frame);
+        recreateContext();
+    }
+}
+
+void ClientHost::recreateContext() {
+    if (!m_surface.recreateContext()) {
+        logPrint(LOG_ERROR, kTag, "the GL context could not be re-created: %s",
+                 m_surface.lastError().c_str());
+        return;
+    }
+    appRendererInit(m_options.width, m_options.height);
+}
+
+void ClientHost::deliverInput() {
+    EGLView* view = QnEGLView::sharedOpenGLView();
+    for (const InputEvent& event : m_input.eventsAt(m_frame)) {
+        if (m_bBackground) {
+            logPrint(LOG_DEBUG, kTag, "frame %ld: input dropped in the background", m_frame);
+            continue;
+        }
+        const int ids[] = {event.finger};
+        const float xs[] = {event.x};
+        const float ys[] = {event.y};
+        switch (event.kind) {
+        case InputEvent::kTouchDown:
+            view->handleTouchesBegin(1, ids, xs, ys);
+            break;
+        case InputEvent::kTouchMove:
+            view->handleTouchesMove(1, ids, xs, ys);
+            break;
+        case InputEvent::kTouchUp:
+            view->handleTouchesEnd(1, ids, xs, ys);
+            break;
+        case InputEvent::kKeyBack:
+            Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
+            break;
+        case InputEvent::kKeyMenu:
+            Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
+            break;
+        }
+    }
+}
+
+void ClientHost::swapBuffers() {
+    if (m_capture.isDue(m_frame))
+        m_capture.write(m_surface, m_frame);
+    m_surface.swapBuffers();
+}
+
+void ClientHost::pace() {
+    if (m_options.dt > 0) {
+        m_clock.advanceSeconds(m_options.dt);
+        return;
+    }
+    Clock* wall = Clock::system();
+    auto interval = static_cast<int64_t>(Director::sharedDirector()->getAnimationInterval() * 1e6);
+    int64_t now = wall->nowMicros();
+    if (m_nextFrameMicros == 0 || now - m_nextFrameMicros > interval)
+        m_nextFrameMicros = now;
+    m_nextFrameMicros += interval;
+    if (m_nextFrameMicros > now)
+        wall->sleepMillis(static_cast<unsigned int>((m_nextFrameMicros - now) / 1000));
+}
+
+bool ClientHost::runFrame() {
+    deliverLifecycle();
+    deliverInput();
+    if (!m_bBackground)
+        Director::sharedDirector()->mainLoop();
+    if (QnEGLView::sharedOpenGLView()->isEnded())
+        return false;
+    pace();
+    ++m_frame;
+    return true;
+}
+
+void ClientHost::runAll() {
+    while ((m_options.frames == 0 || m_frame < m_options.frames) && runFrame()) {
+    }
+}

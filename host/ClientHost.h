@@ -1,0 +1,48 @@
+#pragma once
+// Plays the Android Java part around the game library: owns the GL surface, calls the
+// renderer's native init with its size, runs frames at the director's animation
+// interval (or with a fixed delta), delivers scripted input, drives the background,
+// foreground and context re-creation paths and captures frames.
+#include "FixedStepClock.h"
+#include "FrameCapture.h"
+#include "HostOptions.h"
+#include "InputScript.h"
+#include "stage/platform/linux/EglSurface.h"
+
+class ClientHost {
+public:
+    explicit ClientHost(HostOptions options);
+    ~ClientHost();
+
+    // Sets up files, input, surface and the application. False (logged) on failure.
+    bool start();
+    // Runs one frame: lifecycle events, input, then the director's loop unless the
+    // application is in the background. False once the view has ended.
+    bool runFrame();
+    // Runs frames until the frame limit or the end of the view.
+    void runAll();
+    // Ends the application (also done by the destructor).
+    void shutdown();
+
+    long getFrame() const { return m_frame; }
+    bool isInBackground() const { return m_bBackground; }
+    stage::EglSurface& getSurface() { return m_surface; }
+
+private:
+    bool setUpFiles();
+    void deliverLifecycle();
+    void deliverInput();
+    void recreateContext();
+    void swapBuffers();
+    void pace();
+
+    HostOptions m_options;
+    InputScript m_input;
+    FrameCapture m_capture;
+    FixedStepClock m_clock;
+    stage::EglSurface m_surface;
+    long m_frame = 0;
+    bool m_bBackground = false;
+    bool m_bStarted = false;
+    int64_t m_nextFrameMicros = 0;
+};

@@ -1,0 +1,189 @@
+#include "GameApplication.h"
+
+#include "AnalyticsBridge.h"
+#include "AppMainLoader.h"
+#include "AppObserverDelegate.h"
+#include "QnAppPauseResume.h"
+#include "QnEGLView.h"
+#include "QnThread/QnThreadAll.h"
+#include "devtools/QnRestrict.h"
+#include "lua_normal/LuaNormal.h"
+#include "lua_normal/QnConfig.h"
+#include "lua_normal/QnLuaRegist.h"
+#include "script_support/LuaEngine.h"
+#include "script_support/QnDebug.h"
+#include "stage/actions/CallFunc.h"
+#include "stage/actions/DelayTime.h"
+#include "stage/actions/Fade.h"
+#include "stage/actions/Sequence.h"
+#include "stage/director/Background.h"
+#include "stage/director/Director.h"
+#include "stage/director/NotificationCenter.h"
+#include "stage/gl/Texture2D.h"
+#include "stage/io/FileUtils.h"
+#include "stage/platform/Log.h"
+#include "stage/scene/Scene.h"
+#include "stage/scene/Sprite.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+using namespace stage;
+
+AppObserverDelegate* GameApplication::m_pObserver = nullptr;
+Scene* GameApplication::pScene = nullptr;
+bool GameApplication::s_bSkipUpdate = false;
+
+namespace {
+
+// The registration object of the script start-up; owned.
+QnLuaRegist* s_pLuaRegist = nullptr;
+
+const char* const kDesignLogoFile = "assets/resverify/logo.png";
+const char* const kPartnerLogoFile = "assets/resverify/third_logo.png";
+const char* const kStringModule = "assets/resverify/string_in_res_verify";
+const float kDesignWidth = 800;
+const float kDesignHeight = 480;
+const float kLogoShowSeconds = 2;
+const float kLogoFadeSeconds = 1;
+const int kDefaultFramesPerSecond = 30;
+
+// The logos scale with the window on each axis on its own, not by the design scale.
+Point logoScale() {
+    Size win = Director::sharedDirector()->getWinSize();
+    return Point(win.width / kDesignWidth, win.height / kDesignHeight);
+}
+
+// Puts a logo at the window centre of the start scene and runs its show, fade and
+// callback. A picture that cannot be loaded leaves an empty node in its place, so that
+// the timeline and the callback stay as they are.
+void showLogoSprite(const std::string& file, SEL_CallFuncN callback, Ref* target) {
+    Node* logo = Sprite::create(file);
+    if (!logo) {
+        logPrint(LOG_ERROR, "GameApplication", "logo %s cannot be shown", file.c_str());
+        logo = Node::create();
+    }
+    Size win = Director::sharedDirector()->getWinSize();
+    Point scale = logoScale();
+    logo->setAnchorPoint(Point(0.5f, 0.5f));
+    logo->setPosition(Point(win.width / 2, win.height / 2));
+    GameApplication::getStartScene()->addChild(logo);
+    logo->setScaleX(scale.x);
+    logo->setScaleY(scale.y);
+    logo->runAction(
+        Sequence::create({DelayTime::create(kLogoShowSeconds), FadeOut::create(kLogoFadeSeconds),
+                          CallFuncN::create(target, callback)}));
+}
+
+// Runs inside the script engine's protected call with the state in hand.
+void registerScriptApi(lua_State* L, void*) {
+    s_pLuaRegist = new QnLuaRegist(L);
+    QnLuaRegistCallbackAll(s_pLuaRegist);
+    QnDebugStart(L);
+    QnThreadStartAll(L);
+
+    lua_getglobal(L, "require");
+    lua_pushstring(L, kStringModule);
+    if (lua_pcall(L, 1, 0, 0) != 0)
+        lua_pop(L, 1); // the module reports its own errors
+
+    Director* director = Director::sharedDirector();
+    director->setDisplayStats(getConfigBoolean(L, "QN_STAGE_STATS_DISPLAY", false));
+    int fps = getConfigInteger(L, "QN_STAGE_FRAMES_PER_SECOND", kDefaultFramesPerSecond);
+    if (fps <= 0) {
+        logPrint(LOG_ERROR, "GameApplication", "QN_STAGE_FRAMES_PER_SECOND %d ignored", fps);
+        fps = kDefaultFramesPerSecond;
+    }
+    director->setAnimationInterval(1.0 / fps);
+}
+
+} // namespace
+
+GameApplication::GameApplication() {
+    m_pObserver = new AppObserverDelegate(this);
+}
+
+GameApplication::~GameApplication() {
+    delete s_pLuaRegist;
+    s_pLuaRegist = nullptr;
+    NotificationCenter::sharedNotificationCenter()->removeObserver(m_pObserver,
+                                                                   "event_come_to_foreground");
+    releaseAndClear(m_pObserver);
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    AnalyticsBridge::shared()->onEvent("startGame", {{"userName", "userName"}});
+    Texture2D::PVRImagesHavePremultipliedAlpha(true);
+
+    Director* director = Director::sharedDirector();
+    director->setOpenGLView(QnEGLView::sharedOpenGLView());
+    director->setProjection(kProjection2D);
+    director->setAbstractWindowSize(Size(kDesignWidth, kDesignHeight));
+    director->createStatsLabel();
+
+    NotificationCenter::sharedNotificationCenter()->addObserver(
+        m_pObserver, callfuncO_selector(AppObserverDelegate::listenNotification),
+        "event_come_to_foreground", nullptr);
+
+    QnRestrict* restrict = QnRestrict::sharedRestrict();
+    restrict->addListener("limit", m_pObserver,
+                          restrict_selector(AppObserverDelegate::listenRestrictLimit));
+    restrict->addListener("input", m_pObserver,
+                          restrict_selector(AppObserverDelegate::listenRestrictInput));
+    restrict->addListener("memory", m_pObserver,
+                          restrict_selector(AppObserverDelegate::listenRestrictMemory));
+    restrict->addListener("texture", m_pObserver,
+                          restrict_selector(AppObserverDelegate::listenRestrictTexture));
+    restrict->addListener("fonttex", m_pObserver,
+                          restrict_selector(AppObserverDelegate::listenFontCommand));
+
+    pScene = Scene::create();
+    director->runWithScene(pScene);
+
+    FileUtils* files = FileUtils::sharedFileUtils();
+    if (files->isFileExist(files->fullPathForFilename(kPartnerLogoFile))) {
+        showLogoSprite(kPartnerLogoFile,
+                       callfuncN_selector(AppObserverDelegate::listenPartnerLogoFinish),
+                       m_pObserver);
+    } else {
+        showLogo(nullptr);
+    }
+    return true;
+}
+
+void GameApplication::showLogo(Node* node) {
+    (void)node;
+    showLogoSprite(kDesignLogoFile, callfuncN_selector(AppObserverDelegate::listenLoadFinish),
+                   m_pObserver);
+}
+
+void GameApplication::startAppverify() {
+    LuaEngine* engine = LuaEngine::engine();
+    ScriptEngineManager::sharedManager()->setScriptEngine(engine);
+    engine->executeCustomFunction(registerScriptApi, nullptr);
+
+    // The resource-check scene takes this place once it exists; until then, development
+    // mode and release start-up alike go on to the main module.
+    Scene* scene = Scene::create();
+    scene->addChild(AppMainLoader::create());
+    Director::sharedDirector()->replaceScene(scene);
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    Director* director = Director::sharedDirector();
+    director->stopAnimation();
+    Background* background = Background::sharedBackground();
+    background->setInterval(0.2);
+    background->start();
+    director->setForeground(false);
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    Director::sharedDirector()->startAnimation();
+}
+
+void GameApplication::enteredForeground() {
+    QnAppResume();
+    Director::sharedDirector()->setForeground(true);
+}
