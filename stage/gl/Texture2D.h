@@ -41,8 +41,9 @@ public:
     Texture2D();
     ~Texture2D() override;
 
-    // Uploads pixels of the given format (rows bottom-up as GL reads them, tightly
-    // packed). contentSize is the part of the texture that holds the picture, in points.
+    // Uploads tightly packed pixels of the given format, rows top-down (the first row is
+    // at t = 0, which sprites show at the top); null data gives a cleared texture.
+    // contentSize is the part of the texture that holds the picture, in points.
     bool initWithData(const void* data, Texture2DPixelFormat format, unsigned int pixelsWide,
                       unsigned int pixelsHigh, const Size& contentSize);
     // Uploads a decoded image, converted to the default alpha format when it has alpha
@@ -104,6 +105,7 @@ public:
 
 private:
     void releaseName();
+    void applyTexParameters();
 
     GLuint m_uName = 0;
     Texture2DPixelFormat m_ePixelFormat = kTexture2DPixelFormat_Default;
@@ -114,7 +116,7 @@ private:
     float m_fMaxT = 0;
     bool m_bHasPremultipliedAlpha = false;
     bool m_bInvalid = false;
-    bool m_bAntiAlias = true;
+    TexParams m_texParams;
     GLProgram* m_pShaderProgram = nullptr;
     Restorer m_restorer;
 };

@@ -25,7 +25,8 @@ public:
 
     // Resource-package dictionaries: relative path -> full path of the file that holds
     // it. Looked up before the package.
-    void addPackageDictionary(const std::string& name, const std::map<std::string, std::string>& entries);
+    void addPackageDictionary(const std::string& name,
+                              const std::map<std::string, std::string>& entries);
     void removePackageDictionary(const std::string& name);
 
     // Full path of a relative path: the registered dictionaries first, then the package
@@ -35,7 +36,8 @@ public:
     bool isFileExist(const std::string& fullPath) const;
     // Reads a whole file given by full path; false when it cannot be read.
     bool getFileData(const std::string& fullPath, std::vector<unsigned char>& data) const;
-    // Free bytes on the file system holding path (the storage root by default).
+    // Free bytes on the file system holding path (the storage root by default); -1 when
+    // it cannot be queried.
     int64_t getFreeStorageSize(const std::string& path = std::string()) const;
 
 private:

@@ -43,6 +43,9 @@ public:
     static bool writePNG(const std::string& path, const unsigned char* pixels, int width,
                          int height, bool hasAlpha);
     static Format detectFormat(const unsigned char* data, size_t length);
+    // Whether a picture of that size may be decoded (bounded so that hostile headers
+    // cannot ask for huge allocations).
+    static bool isSizeAcceptable(unsigned long long width, unsigned long long height);
 
     // Multiplies the colour of every RGBA pixel by its alpha.
     static void premultiplyAlpha(unsigned char* rgba, size_t pixelCount);

@@ -1,0 +1,227 @@
+#include "stage/io/FileUtils.h"
+
+#include "stage/platform/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unzip.h>
+
+namespace stage {
+namespace {
+const char* const kTag = "FileUtils";
+// Whole-file reads are for resources; a size beyond this is a broken or hostile header.
+constexpr uint64_t kMaxFileSize = 512ull * 1024 * 1024;
+
+FileUtils* s_sharedFileUtils = nullptr;
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool readPlainFile(const std::string& path, std::vector<unsigned char>& data) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    struct stat st;
+    bool ok = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<uint64_t>(st.st_size) <= kMaxFileSize;
+    if (ok) {
+        data.resize(static_cast<size_t>(st.st_size));
+        ok = data.empty() || fread(data.data(), 1, data.size(), file) == data.size();
+    }
+    fclose(file);
+    if (!ok)
+        data.clear();
+    return ok;
+}
+} // namespace
+
+// The application package: a directory holding assets/..., or a zip archive of the same
+// layout whose entries are indexed once when it is opened. The zip handle has one read
+// position, so reads are serialised (the texture loader reads from its own thread).
+struct FileUtils::Package {
+    std::string directory;
+    unzFile zip = nullptr;
+    std::map<std::string, unz64_file_pos> entries;
+    std::mutex mutex;
+
+    ~Package() {
+        if (zip)
+            unzClose(zip);
+    }
+
+    bool openZip(const std::string& path) {
+        zip = unzOpen64(path.c_str());
+        if (!zip)
+            return false;
+        for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+            char name[1024];
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+                UNZ_OK)
+                return false;
+            const std::string entry(name);
+            if (entry.empty() || entry.back() == '/')
+                continue;
+            unz64_file_pos pos;
+            if (unzGetFilePos64(zip, &pos) != UNZ_OK)
+                return false;
+            entries[entry] = pos;
+        }
+        return true;
+    }
+
+    bool contains(const std::string& entry) const {
+        if (zip)
+            return entries.count(entry) != 0;
+        return isRegularFile(directory + "/" + entry);
+    }
+
+    bool read(const std::string& entry, std::vector<unsigned char>& data) {
+        if (!zip)
+            return readPlainFile(directory + "/" + entry, data);
+        auto it = entries.find(entry);
+        if (it == entries.end())
+            return false;
+        std::lock_guard<std::mutex> lock(mutex);
+        unz_file_info64 info;
+        if (unzGoToFilePos64(zip, &it->second) != UNZ_OK ||
+            unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.uncompressed_size > kMaxFileSize || unzOpenCurrentFile(zip) != UNZ_OK)
+            return false;
+        data.resize(static_cast<size_t>(info.uncompressed_size));
+        size_t done = 0;
+        while (done < data.size()) {
+            const unsigned int chunk =
+                static_cast<unsigned int>(std::min<size_t>(data.size() - done, 1u << 20));
+            const int n = unzReadCurrentFile(zip, data.data() + done, chunk);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        // Closing checks the CRC: a damaged entry fails here.
+        const bool ok = unzCloseCurrentFile(zip) == UNZ_OK && done == data.size();
+        if (!ok)
+            data.clear();
+        return ok;
+    }
+};
+
+FileUtils* FileUtils::sharedFileUtils() {
+    if (!s_sharedFileUtils)
+        s_sharedFileUtils = new FileUtils();
+    return s_sharedFileUtils;
+}
+
+void FileUtils::purgeFileUtils() {
+    delete s_sharedFileUtils;
+    s_sharedFileUtils = nullptr;
+}
+
+FileUtils::FileUtils() = default;
+FileUtils::~FileUtils() = default;
+
+bool FileUtils::setPackagePath(const std::string& path) {
+    m_package.reset();
+    m_packagePath.clear();
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) {
+        logPrint(LOG_ERROR, kTag, "application package \"%s\" not found", path.c_str());
+        return false;
+    }
+    auto package = std::make_unique<Package>();
+    if (S_ISDIR(st.st_mode)) {
+        package->directory = path;
+        while (package->directory.size() > 1 && package->directory.back() == '/')
+            package->directory.pop_back();
+    } else if (!package->openZip(path)) {
+        logPrint(LOG_ERROR, kTag, "application package \"%s\" is not a readable zip archive",
+                 path.c_str());
+        return false;
+    }
+    m_package = std::move(package);
+    m_packagePath = path;
+    return true;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    m_writablePath = path;
+    if (!m_writablePath.empty() && m_writablePath.back() != '/')
+        m_writablePath += '/';
+}
+
+void FileUtils::addPackageDictionary(const std::string& name,
+                                     const std::map<std::string, std::string>& entries) {
+    for (auto& dictionary : m_dictionaries) {
+        if (dictionary.first == name) {
+            dictionary.second = entries;
+            return;
+        }
+    }
+    m_dictionaries.emplace_back(name, entries);
+}
+
+void FileUtils::removePackageDictionary(const std::string& name) {
+    for (auto it = m_dictionaries.begin(); it != m_dictionaries.end(); ++it) {
+        if (it->first == name) {
+            m_dictionaries.erase(it);
+            return;
+        }
+    }
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& path) const {
+    if (path.empty() || startsWith(path, "/") || startsWith(path, "assets/"))
+        return path;
+    for (const auto& dictionary : m_dictionaries) {
+        auto it = dictionary.second.find(path);
+        if (it != dictionary.second.end())
+            return it->second;
+    }
+    return "assets/" + path;
+}
+
+bool FileUtils::isFileExist(const std::string& fullPath) const {
+    if (fullPath.empty())
+        return false;
+    if (startsWith(fullPath, "/")) {
+        FILE* file = fopen(fullPath.c_str(), "rb");
+        if (!file)
+            return false;
+        fclose(file);
+        return isRegularFile(fullPath);
+    }
+    return m_package && m_package->contains(fullPath);
+}
+
+bool FileUtils::getFileData(const std::string& fullPath, std::vector<unsigned char>& data) const {
+    data.clear();
+    bool ok = false;
+    if (startsWith(fullPath, "/"))
+        ok = readPlainFile(fullPath, data);
+    else if (m_package && !fullPath.empty())
+        ok = m_package->read(fullPath, data);
+    if (!ok)
+        logPrint(LOG_ERROR, kTag, "cannot read file \"%s\"", fullPath.c_str());
+    return ok;
+}
+
+int64_t FileUtils::getFreeStorageSize(const std::string& path) const {
+    const std::string target = path.empty() ? m_writablePath : path;
+    struct statvfs fs;
+    if (target.empty() || statvfs(target.c_str(), &fs) != 0) {
+        logPrint(LOG_ERROR, kTag, "cannot query free space of \"%s\"", target.c_str());
+        return -1;
+    }
+    return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+}
+
+} // namespace stage
