@@ -1,7 +1,5 @@
 #include "script_support/JitCode.h"
 
-#include "stage/base/Assert.h"
-
 #include <atomic>
 
 namespace {
@@ -35,9 +33,10 @@ int apply(unsigned char* bytes, size_t length, uint32_t signatureMask) {
 
 uint32_t getJitScrambleKey() { return s_key.load(std::memory_order_relaxed); }
 
-void setJitScrambleKey(uint32_t key) {
-    STAGE_ASSERT((key & 0xFFFFFFu) != 0, "scramble key must change the bytecode signature");
+bool setJitScrambleKey(uint32_t key) {
+    if ((key & 0xFFFFFFu) == 0) return false;
     s_key.store(key, std::memory_order_relaxed);
+    return true;
 }
 
 int jit_encode(unsigned char* bytes, size_t length) { return apply(bytes, length, 0); }

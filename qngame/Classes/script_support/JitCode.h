@@ -9,8 +9,9 @@
 constexpr uint32_t kDefaultJitScrambleKey = 0x5AC3E7A1u;
 
 uint32_t getJitScrambleKey();
-// Its low three bytes must not all be zero, or scrambled files would look plain.
-void setJitScrambleKey(uint32_t key);
+// Refuses (false) a key whose low three bytes are all zero: scrambled files would
+// then look like plain bytecode.
+bool setJitScrambleKey(uint32_t key);
 
 // Each returns 1 when it changed the buffer, else 0.
 int jit_encode(unsigned char* bytes, size_t length);
