@@ -1,0 +1,47 @@
+#pragma once
+// The client's TCP socket (IPv4): non-blocking connect polled with Try, frames written in
+// two parts, reads in time slices. The descriptor and the two flags are atomic: one
+// thread connects and writes, another reads, the main thread closes.
+#include <atomic>
+
+class CClientSocket {
+public:
+    CClientSocket() = default;
+    CClientSocket(const CClientSocket&) = delete;
+    CClientSocket& operator=(const CClientSocket&) = delete;
+
+    // Clears both flags and starts a non-blocking connect to host (dotted IPv4 text, no
+    // name lookup) and port. False only when no socket could be created; a connect still
+    // in progress is polled with Try.
+    bool Connect(const char* host, unsigned short port);
+    // Polls a connect in progress for up to ms milliseconds: sets the connected flag when
+    // it completed, the failed flag when it was refused. False when the connect had
+    // failed (after sleeping ms) or reported another error.
+    bool Try(unsigned ms);
+    // Writes a frame in two parts split at a pseudo-random point between a quarter and
+    // three quarters of it. Returns len, or -1 when a part could not be written.
+    int Send(const char* data, int len);
+    // Writes all len bytes; -1 when the socket fails or is closed meanwhile.
+    int _Send(const char* data, int len);
+    // Waits up to ms milliseconds for data and reads once: the byte count, 0 when the peer
+    // has closed, -1 on timeout or error.
+    int Recv(char* buf, int size, unsigned ms);
+    // Closes the descriptor, once: later calls (from any thread) do nothing.
+    void Close();
+
+    bool IsConnected() const { return m_connected.load(); }
+    bool IsFailed() const { return m_failed.load(); }
+    void ClearFlags();
+
+    // Big-endian helpers over a moving pointer: each returns the bytes it consumed.
+    static int IntAddNtoh(char** p, int value);
+    static int IntAnalysisNtoh(int* out, char** p);
+    // A big-endian count n, then n bytes copied to dst (which must hold them); a negative
+    // count copies nothing.
+    static int NbytesAnalysisNtoh(char* dst, char** p);
+
+private:
+    std::atomic<int> m_socket{-1};
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_failed{false};
+};
