@@ -11,7 +11,8 @@ bool ActionInterval::initWithDuration(float duration) {
     return true;
 }
 
-bool ActionInterval::isDone() { return m_elapsed >= m_fDuration; }
+// Frame deltas are float: their sum may fall short of the duration by rounding only.
+bool ActionInterval::isDone() { return m_elapsed >= m_fDuration - 1e-6; }
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -20,7 +21,7 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     m_elapsed += std::max(0.0f, dt);
-    update(static_cast<float>(std::min(1.0, m_elapsed / m_fDuration)));
+    update(isDone() ? 1.0f : static_cast<float>(m_elapsed / m_fDuration));
 }
 
 } // namespace stage

@@ -8,6 +8,9 @@
 namespace stage {
 namespace {
 
+// Frame deltas are float: a sum of them may fall short of an interval by rounding only.
+constexpr double kTimeTolerance = 1e-6;
+
 // When a repeating timer is due. Shared by selector timers and script schedules.
 struct TimerClock {
     float interval = 0;
@@ -28,7 +31,7 @@ struct TimerClock {
     // True when the timer fires in this step; firedDelta is the time the call covers.
     bool advance(float dt, float& firedDelta) {
         elapsed += dt;
-        if (elapsed < (delayPending ? delay : interval)) return false;
+        if (elapsed < (delayPending ? delay : interval) - kTimeTolerance) return false;
         firedDelta = static_cast<float>(elapsed);
         elapsed = 0;
         delayPending = false;
@@ -245,16 +248,21 @@ void Scheduler::update(float dt) {
     m_impl->updating = true;
     dt *= m_fTimeScale;
 
-    // Per-frame targets by priority.
+    // What is scheduled from inside this update runs from the next one on.
     auto updates = m_impl->updates;
+    auto elements = m_impl->timerTargets;
+    std::vector<std::vector<std::shared_ptr<SelectorTimer>>> timersOf;
+    for (auto& element : elements) timersOf.push_back(element->timers);
+    auto scripts = m_impl->scripts;
+
+    // Per-frame targets by priority.
     for (auto& entry : updates)
         if (!entry->paused && !entry->deleted) entry->target->update(dt);
 
     // Interval selectors, target by target.
-    auto elements = m_impl->timerTargets;
-    for (auto& element : elements) {
-        auto timers = element->timers;
-        for (auto& timer : timers) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        auto& element = elements[i];
+        for (auto& timer : timersOf[i]) {
             // Checked on every timer: a callback may pause its target or unschedule others.
             if (element->paused || timer->deleted) continue;
             float firedDelta = 0;
@@ -265,7 +273,6 @@ void Scheduler::update(float dt) {
     }
 
     // Script schedules.
-    auto scripts = m_impl->scripts;
     for (auto& entry : scripts) {
         if (entry->paused || entry->deleted) continue;
         float firedDelta = 0;

@@ -6,6 +6,7 @@
 #include "stage/director/Director.h"
 #include "stage/director/EGLView.h"
 #include "stage/director/Scheduler.h"
+#include "stage/gl/GLProgram.h"
 #include "stage/gl/MatrixStack.h"
 #include "stage/scene/ScissorBox.h"
 #include "stage/script/ScriptEngine.h"
@@ -49,6 +50,7 @@ Node::~Node() {
         for (Ref* child : *m_pChildren) static_cast<Node*>(child)->setParent(nullptr);
         m_pChildren->release();
     }
+    releaseAndClear(m_pShaderProgram);
     releaseAndClear(m_pActionManager);
     releaseAndClear(m_pScheduler);
 }
@@ -364,7 +366,7 @@ Rect Node::boundingBox() {
     return nodeToParentTransform().apply(Rect(0, 0, m_obContentSize.width, m_obContentSize.height));
 }
 
-void Node::setShaderProgram(GLProgram* program) { m_pShaderProgram = program; }
+void Node::setShaderProgram(GLProgram* program) { assignRetained(m_pShaderProgram, program); }
 
 // ---- Actions ----
 

@@ -107,7 +107,7 @@ public:
     // pixels. Both in pixels of the render target.
     void getScissorClip(ScissorBox& current, ScissorBox& clip);
     Rect boundingBox();
-    // Not retained: programs belong to the shader cache for the whole process.
+    // Retained.
     GLProgram* getShaderProgram() const { return m_pShaderProgram; }
     void setShaderProgram(GLProgram* program);
 

@@ -1,0 +1,30 @@
+#pragma once
+// Every engine test starts from a fresh director (with a virtual clock) and leaves no
+// shared engine state behind.
+#include "VirtualClock.h"
+
+#include "stage/base/AutoreleasePool.h"
+#include "stage/director/Director.h"
+#include "stage/director/NotificationCenter.h"
+#include "stage/script/ScriptEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace stage_test {
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override { stage::Director::sharedDirector()->setClock(&clock); }
+    void TearDown() override {
+        stage::PoolManager::sharedPoolManager()->drain();
+        stage::Director::purgeSharedDirector();
+        stage::PoolManager::sharedPoolManager()->drain();
+        stage::NotificationCenter::purgeNotificationCenter();
+        stage::ScriptEngineManager::purgeSharedManager();
+    }
+    stage::Director* director() { return stage::Director::sharedDirector(); }
+
+    VirtualClock clock;
+};
+
+} // namespace stage_test
