@@ -27,6 +27,7 @@ public:
     long getFrame() const { return m_frame; }
     bool isInBackground() const { return m_bBackground; }
     stage::EglSurface& getSurface() { return m_surface; }
+    std::string captureFile(long frame) const { return m_capture.pathFor(frame); }
 
 private:
     bool setUpFiles();

@@ -85,8 +85,13 @@ void registerScriptApi(lua_State* L, void*) {
 
     lua_getglobal(L, "require");
     lua_pushstring(L, kStringModule);
-    if (lua_pcall(L, 1, 0, 0) != 0)
-        lua_pop(L, 1); // the module reports its own errors
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+        // Start-up goes on with the defaults of whatever the module did not set.
+        const char* message = lua_tostring(L, -1);
+        logPrint(LOG_ERROR, "GameApplication", "%s: %s", kStringModule,
+                 message ? message : "error object is not a string");
+        lua_pop(L, 1);
+    }
 
     Director* director = Director::sharedDirector();
     director->setDisplayStats(getConfigBoolean(L, "QN_STAGE_STATS_DISPLAY", false));
