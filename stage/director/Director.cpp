@@ -12,6 +12,7 @@
 #include "stage/director/TouchDispatcher.h"
 #include "stage/director/Volume.h"
 #include "stage/gl/DrawStats.h"
+#include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
 #include "stage/platform/Log.h"
 #include "stage/scene/Scene.h"
@@ -66,6 +67,9 @@ Director::~Director() {
     releaseAndClear(m_pRunningScene);
     releaseAndClear(m_pNextScene);
     releaseAndClear(m_pobScenesStack);
+    // Actions and schedules hold their targets, which hold these managers: break the
+    // cycles so that nodes still scheduled go too.
+    if (m_pActionManager) m_pActionManager->removeAllActions();
     if (m_pScheduler) m_pScheduler->unscheduleAll();
     releaseAndClear(m_pActionManager);
     releaseAndClear(m_pScheduler);
@@ -138,13 +142,12 @@ void Director::setDepthTest(bool on) {
 }
 
 void Director::setAlphaBlending(bool on) {
-    if (on) {
-        glEnable(GL_BLEND);
-        // Textures carry premultiplied alpha.
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
-    }
+    // Through the state cache, which enables blending for any but (GL_ONE, GL_ZERO).
+    // Textures carry premultiplied alpha.
+    if (on)
+        GLStateCache::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        GLStateCache::blendFunc(GL_ONE, GL_ZERO);
 }
 
 // ---- Scenes ----

@@ -3,7 +3,7 @@
 #include "stage/director/Director.h"
 #include "stage/director/KeypadDispatcher.h"
 #include "stage/director/TouchDispatcher.h"
-#include "stage/platform/Log.h"
+#include "stage/gl/GLError.h"
 #include "stage/scene/ScissorBox.h"
 #include "stage/script/ScriptEngine.h"
 
@@ -161,8 +161,7 @@ void Layer::paint() {
         glScissor(current.x, current.y, current.width, current.height);
     else
         glDisable(GL_SCISSOR_TEST);
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR) log("OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, __func__, __LINE__);
+    STAGE_CHECK_GL_ERROR();
 }
 
 } // namespace stage
