@@ -2,14 +2,24 @@
 
 namespace stage {
 
-bool Action::isDone() { return true; }
+bool Action::isDone() {
+    return true;
+}
 
-void Action::startWithTarget(Node* target) { m_pOriginalTarget = m_pTarget = target; }
+void Action::startWithTarget(Node* target) {
+    m_pOriginalTarget = m_pTarget = target;
+}
 
-void Action::stop() { m_pTarget = nullptr; }
+void Action::stop() {
+    m_pTarget = nullptr;
+}
 
-void Action::step(float dt) { (void)dt; }
+void Action::step(float dt) {
+    (void)dt;
+}
 
-void Action::update(float time) { (void)time; }
+void Action::update(float time) {
+    (void)time;
+}
 
 } // namespace stage

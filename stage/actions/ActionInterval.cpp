@@ -12,7 +12,9 @@ bool ActionInterval::initWithDuration(float duration) {
 }
 
 // Frame deltas are float: their sum may fall short of the duration by rounding only.
-bool ActionInterval::isDone() { return m_elapsed >= m_fDuration - 1e-6; }
+bool ActionInterval::isDone() {
+    return m_elapsed >= m_fDuration - 1e-6;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

@@ -3,6 +3,8 @@
 // time and updates the action with the elapsed fraction, clamped to [0, 1].
 #include "stage/actions/Action.h"
 
+#include <utility>
+
 namespace stage {
 
 class ActionInterval : public FiniteTimeAction {
@@ -20,5 +22,13 @@ protected:
     // enough (90 steps of 1/30 s end a 3 s action).
     double m_elapsed = 0;
 };
+
+// Creates an autoreleased T initialised with its initWithDuration(args...).
+template <typename T, typename... Args> T* createIntervalAction(Args&&... args) {
+    T* action = new T();
+    action->initWithDuration(std::forward<Args>(args)...);
+    action->autorelease();
+    return action;
+}
 
 } // namespace stage

@@ -23,14 +23,17 @@ struct ActionManager::Impl {
 
     std::shared_ptr<TargetActions> find(const Node* target) const {
         for (const auto& e : targets)
-            if (e->target == target) return e;
+            if (e->target == target)
+                return e;
         return nullptr;
     }
     // Drops the entry of a target without actions (and its reference on the target).
     void dropIfEmpty(const std::shared_ptr<TargetActions>& element) {
-        if (!element->actions.empty()) return;
+        if (!element->actions.empty())
+            return;
         auto it = std::find(targets.begin(), targets.end(), element);
-        if (it == targets.end()) return;
+        if (it == targets.end())
+            return;
         targets.erase(it);
         element->target->release();
     }
@@ -44,7 +47,9 @@ struct ActionManager::Impl {
 
 ActionManager::ActionManager() : m_impl(new Impl()) {}
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     STAGE_ASSERT(action && target, "Argument must be non-nil");
@@ -55,7 +60,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element->paused = paused;
         m_impl->targets.push_back(element);
     }
-    STAGE_ASSERT(std::find(element->actions.begin(), element->actions.end(), action) == element->actions.end(),
+    STAGE_ASSERT(std::find(element->actions.begin(), element->actions.end(), action) ==
+                     element->actions.end(),
                  "action already running");
     element->actions.push_back(retained(action));
     action->startWithTarget(target);
@@ -63,33 +69,40 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAllActions() {
     auto targets = m_impl->targets;
-    for (auto& element : targets) removeAllActionsFromTarget(element->target);
+    for (auto& element : targets)
+        removeAllActionsFromTarget(element->target);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto element = m_impl->find(target);
-    if (!element) return;
+    if (!element)
+        return;
     // Keeps the target alive while its actions are released.
     target->retain();
     std::vector<Action*> actions;
     actions.swap(element->actions);
     m_impl->dropIfEmpty(element);
-    for (Action* action : actions) action->release();
+    for (Action* action : actions)
+        action->release();
     target->release();
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     auto element = m_impl->find(action->getOriginalTarget());
-    if (!element) return;
+    if (!element)
+        return;
     auto& actions = element->actions;
     auto it = std::find(actions.begin(), actions.end(), action);
-    if (it != actions.end()) m_impl->removeAt(element, static_cast<size_t>(it - actions.begin()));
+    if (it != actions.end())
+        m_impl->removeAt(element, static_cast<size_t>(it - actions.begin()));
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     auto element = m_impl->find(target);
-    if (!element) return;
+    if (!element)
+        return;
     for (size_t i = 0; i < element->actions.size(); ++i) {
         if (element->actions[i]->getTag() == tag) {
             m_impl->removeAt(element, i);
@@ -100,9 +113,11 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     auto element = m_impl->find(target);
-    if (!element) return nullptr;
+    if (!element)
+        return nullptr;
     for (Action* action : element->actions)
-        if (action->getTag() == tag) return action;
+        if (action->getTag() == tag)
+            return action;
     return nullptr;
 }
 
@@ -112,11 +127,13 @@ unsigned int ActionManager::numberOfRunningActionsInTarget(Node* target) const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (auto element = m_impl->find(target)) element->paused = true;
+    if (auto element = m_impl->find(target))
+        element->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (auto element = m_impl->find(target)) element->paused = false;
+    if (auto element = m_impl->find(target))
+        element->paused = false;
 }
 
 void ActionManager::update(float dt) {
@@ -125,20 +142,26 @@ void ActionManager::update(float dt) {
         Node* target = element->target;
         target->retain();
         std::vector<Action*> actions = element->actions;
-        for (Action* action : actions) retained(action);
+        for (Action* action : actions)
+            retained(action);
         for (Action* action : actions) {
             // Skip what an earlier step removed, and stop when the target was paused.
             auto& live = element->actions;
-            if (element->paused) break;
-            if (std::find(live.begin(), live.end(), action) == live.end()) continue;
+            if (element->paused)
+                break;
+            if (std::find(live.begin(), live.end(), action) == live.end())
+                continue;
             action->step(dt);
-            if (!action->isDone()) continue;
+            if (!action->isDone())
+                continue;
             auto it = std::find(live.begin(), live.end(), action);
-            if (it == live.end()) continue;
+            if (it == live.end())
+                continue;
             action->stop();
             removeAction(action);
         }
-        for (Action* action : actions) action->release();
+        for (Action* action : actions)
+            action->release();
         target->release();
     }
 }

@@ -12,7 +12,9 @@ CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
     return action;
 }
 
-CallFunc::~CallFunc() { releaseAndClear(m_pSelectorTarget); }
+CallFunc::~CallFunc() {
+    releaseAndClear(m_pSelectorTarget);
+}
 
 bool CallFunc::initWithTarget(Ref* target) {
     STAGE_ASSERT(target, "CallFunc needs a target");
@@ -26,7 +28,8 @@ void CallFunc::update(float time) {
 }
 
 void CallFunc::execute() {
-    if (m_pCallFunc) (m_pSelectorTarget->*m_pCallFunc)();
+    if (m_pCallFunc)
+        (m_pSelectorTarget->*m_pCallFunc)();
 }
 
 CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
@@ -38,7 +41,8 @@ CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
 }
 
 void CallFuncN::execute() {
-    if (m_pCallFuncN) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    if (m_pCallFuncN)
+        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
 }
 
 } // namespace stage

@@ -3,10 +3,7 @@
 namespace stage {
 
 DelayTime* DelayTime::create(float duration) {
-    DelayTime* action = new DelayTime();
-    action->initWithDuration(duration);
-    action->autorelease();
-    return action;
+    return createIntervalAction<DelayTime>(duration);
 }
 
 } // namespace stage

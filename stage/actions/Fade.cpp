@@ -6,16 +6,9 @@
 #include <cmath>
 
 namespace stage {
-namespace {
-template <typename T> T* createFade(float duration, uint8_t opacity) {
-    T* action = new T();
-    action->initWithDuration(duration, opacity);
-    action->autorelease();
-    return action;
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createIntervalAction<FadeTo>(duration, opacity);
 }
-} // namespace
-
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createFade<FadeTo>(duration, opacity); }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
     ActionInterval::initWithDuration(duration);
@@ -26,23 +19,29 @@ bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_pRGBA = dynamic_cast<RGBAProtocol*>(target);
-    if (m_pRGBA) m_fromOpacity = m_pRGBA->getOpacity();
+    if (m_pRGBA)
+        m_fromOpacity = m_pRGBA->getOpacity();
 }
 
 void FadeTo::update(float time) {
-    if (!m_pRGBA) return;
+    if (!m_pRGBA)
+        return;
     float opacity = m_fromOpacity + (m_toOpacity - m_fromOpacity) * time;
     m_pRGBA->setOpacity(static_cast<uint8_t>(std::lround(opacity)));
 }
 
-FadeIn* FadeIn::create(float duration) { return createFade<FadeIn>(duration, 255); }
+FadeIn* FadeIn::create(float duration) {
+    return createIntervalAction<FadeIn>(duration, uint8_t(255));
+}
 
 void FadeIn::startWithTarget(Node* target) {
     FadeTo::startWithTarget(target);
     m_fromOpacity = 0;
 }
 
-FadeOut* FadeOut::create(float duration) { return createFade<FadeOut>(duration, 0); }
+FadeOut* FadeOut::create(float duration) {
+    return createIntervalAction<FadeOut>(duration, uint8_t(0));
+}
 
 void FadeOut::startWithTarget(Node* target) {
     FadeTo::startWithTarget(target);

@@ -5,10 +5,7 @@
 namespace stage {
 
 MoveBy* MoveBy::create(float duration, const Point& delta) {
-    MoveBy* action = new MoveBy();
-    action->initWithDuration(duration, delta);
-    action->autorelease();
-    return action;
+    return createIntervalAction<MoveBy>(duration, delta);
 }
 
 bool MoveBy::initWithDuration(float duration, const Point& delta) {
@@ -23,14 +20,12 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float time) {
-    if (m_pTarget) m_pTarget->setPosition(m_startPosition + m_delta * time);
+    if (m_pTarget)
+        m_pTarget->setPosition(m_startPosition + m_delta * time);
 }
 
 MoveTo* MoveTo::create(float duration, const Point& position) {
-    MoveTo* action = new MoveTo();
-    action->initWithDuration(duration, position);
-    action->autorelease();
-    return action;
+    return createIntervalAction<MoveTo>(duration, position);
 }
 
 bool MoveTo::initWithDuration(float duration, const Point& position) {

@@ -11,7 +11,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return repeat;
 }
 
-RepeatForever::~RepeatForever() { releaseAndClear(m_pInnerAction); }
+RepeatForever::~RepeatForever() {
+    releaseAndClear(m_pInnerAction);
+}
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
     STAGE_ASSERT(action, "RepeatForever needs an action");
@@ -32,7 +34,8 @@ void RepeatForever::stop() {
 
 void RepeatForever::step(float dt) {
     m_pInnerAction->step(dt);
-    if (!m_pInnerAction->isDone()) return;
+    if (!m_pInnerAction->isDone())
+        return;
     // One restart per step: a step longer than a whole round does not loop here.
     float overshoot = m_pInnerAction->getElapsed() - m_pInnerAction->getDuration();
     m_pInnerAction->stop();

@@ -16,10 +16,13 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
 }
 
 Sequence* Sequence::createFromRange(FiniteTimeAction* const* begin, FiniteTimeAction* const* end) {
-    if (begin == end) return nullptr;
-    if (end - begin == 1) return createWithTwoActions(*begin, DelayTime::create(0));
+    if (begin == end)
+        return nullptr;
+    if (end - begin == 1)
+        return createWithTwoActions(*begin, DelayTime::create(0));
     FiniteTimeAction* prev = *begin;
-    for (auto it = begin + 1; it != end; ++it) prev = createWithTwoActions(prev, *it);
+    for (auto it = begin + 1; it != end; ++it)
+        prev = createWithTwoActions(prev, *it);
     return static_cast<Sequence*>(prev);
 }
 
@@ -28,7 +31,8 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Sequence* Sequence::create(Array* actions) {
-    if (!actions) return nullptr;
+    if (!actions)
+        return nullptr;
     std::vector<FiniteTimeAction*> list;
     for (Ref* action : *actions) {
         auto* finite = dynamic_cast<FiniteTimeAction*>(action);
@@ -60,7 +64,8 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::stop() {
     // The running inner action stops with the sequence.
-    if (m_last >= 0) m_pActions[m_last]->stop();
+    if (m_last >= 0)
+        m_pActions[m_last]->stop();
     ActionInterval::stop();
 }
 
@@ -86,8 +91,10 @@ void Sequence::update(float time) {
             m_pActions[0]->stop();
         }
     }
-    if (found == m_last && m_pActions[found]->isDone()) return;
-    if (found != m_last) m_pActions[found]->startWithTarget(m_pTarget);
+    if (found == m_last && m_pActions[found]->isDone())
+        return;
+    if (found != m_last)
+        m_pActions[found]->startWithTarget(m_pTarget);
     m_pActions[found]->update(innerTime);
     m_last = found;
 }

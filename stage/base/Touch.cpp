@@ -4,8 +4,12 @@
 
 namespace stage {
 
-Point Touch::getLocation() const { return Director::sharedDirector()->convertToGL(m_point); }
+Point Touch::getLocation() const {
+    return Director::sharedDirector()->convertToGL(m_point);
+}
 
-Point Touch::getPreviousLocation() const { return Director::sharedDirector()->convertToGL(m_prevPoint); }
+Point Touch::getPreviousLocation() const {
+    return Director::sharedDirector()->convertToGL(m_prevPoint);
+}
 
 } // namespace stage

@@ -19,14 +19,21 @@ Application::Application() {
 }
 
 Application::~Application() {
-    if (s_pSharedApplication == this) s_pSharedApplication = nullptr;
+    if (s_pSharedApplication == this)
+        s_pSharedApplication = nullptr;
 }
 
-Application* Application::sharedApplication() { return s_pSharedApplication; }
+Application* Application::sharedApplication() {
+    return s_pSharedApplication;
+}
 
-int Application::run() { return applicationDidFinishLaunching() ? 0 : 1; }
+int Application::run() {
+    return applicationDidFinishLaunching() ? 0 : 1;
+}
 
-void Application::setAnimationInterval(double interval) { m_dAnimationInterval = interval; }
+void Application::setAnimationInterval(double interval) {
+    m_dAnimationInterval = interval;
+}
 
 LanguageType Application::getCurrentLanguage() {
     const char* lang = getenv("LANG");
@@ -41,7 +48,9 @@ TargetPlatform Application::getTargetPlatform() {
 #endif
 }
 
-bool Application::isBackground() { return !Director::sharedDirector()->isForeground(); }
+bool Application::isBackground() {
+    return !Director::sharedDirector()->isForeground();
+}
 
 void Application::resetAll() {
     // The background thread runs the logic step; it must not run while GL objects reload.

@@ -23,15 +23,22 @@ Background* Background::sharedBackground() {
 
 Background::Background() : m_private(new Private()) {}
 
-Background::~Background() { end(); }
+Background::~Background() {
+    end();
+}
 
-void Background::setInterval(double seconds) { m_private->interval = seconds; }
+void Background::setInterval(double seconds) {
+    m_private->interval = seconds;
+}
 
-void Background::setClock(Clock* clock) { m_private->clock = clock ? clock : Clock::system(); }
+void Background::setClock(Clock* clock) {
+    m_private->clock = clock ? clock : Clock::system();
+}
 
 bool Background::start() {
     std::lock_guard<std::mutex> lock(m_private->mutex);
-    if (m_private->running) return false;
+    if (m_private->running)
+        return false;
     m_private->running = true;
     m_private->stop = false;
     if (!Thread::start()) {
@@ -43,7 +50,8 @@ bool Background::start() {
 
 void Background::end() {
     std::lock_guard<std::mutex> lock(m_private->mutex);
-    if (!m_private->running) return;
+    if (!m_private->running)
+        return;
     m_private->stop = true;
     join();
     m_private->running = false;
@@ -65,7 +73,8 @@ void Background::execute() {
         double interval = m_private->interval;
         // Twice the remainder: the step after a sleep finds its interval used up and
         // runs at once, so two steps share each sleep.
-        if (interval > elapsed) clock->sleepMillis(static_cast<unsigned int>(2 * (interval - elapsed) * 1000));
+        if (interval > elapsed)
+            clock->sleepMillis(static_cast<unsigned int>(2 * (interval - elapsed) * 1000));
         last = now;
         log("background is alive!");
     }

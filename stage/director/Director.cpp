@@ -38,7 +38,8 @@ Director* Director::sharedDirector() {
 }
 
 void Director::purgeSharedDirector() {
-    if (!s_sharedDirector) return;
+    if (!s_sharedDirector)
+        return;
     Director* director = s_sharedDirector;
     director->purgeDirector();
     // Cleared first: nodes dying below must not create a new director.
@@ -69,8 +70,10 @@ Director::~Director() {
     releaseAndClear(m_pobScenesStack);
     // Actions and schedules hold their targets, which hold these managers: break the
     // cycles so that nodes still scheduled go too.
-    if (m_pActionManager) m_pActionManager->removeAllActions();
-    if (m_pScheduler) m_pScheduler->unscheduleAll();
+    if (m_pActionManager)
+        m_pActionManager->removeAllActions();
+    if (m_pScheduler)
+        m_pScheduler->unscheduleAll();
     releaseAndClear(m_pActionManager);
     releaseAndClear(m_pScheduler);
     releaseAndClear(m_pTouchDispatcher);
@@ -83,23 +86,33 @@ Director::~Director() {
 
 void Director::setOpenGLView(EGLView* view) {
     m_pobOpenGLView = view;
-    if (view) setGLDefaultValues();
+    if (view)
+        setGLDefaultValues();
 }
 
 Size Director::getWinSize() const {
-    if (!m_pobOpenGLView) return Size();
+    if (!m_pobOpenGLView)
+        return Size();
     const Size& frame = m_pobOpenGLView->getFrameSize();
-    return Size(frame.width / m_pobOpenGLView->getScaleX(), frame.height / m_pobOpenGLView->getScaleY());
+    return Size(frame.width / m_pobOpenGLView->getScaleX(),
+                frame.height / m_pobOpenGLView->getScaleY());
 }
 
-Size Director::getWinSizeInPixels() const { return m_pobOpenGLView ? m_pobOpenGLView->getFrameSize() : Size(); }
+Size Director::getWinSizeInPixels() const {
+    return m_pobOpenGLView ? m_pobOpenGLView->getFrameSize() : Size();
+}
 
-Size Director::getVisibleSize() const { return getWinSize(); }
+Size Director::getVisibleSize() const {
+    return getWinSize();
+}
 
-Point Director::getVisibleOrigin() const { return Point(); }
+Point Director::getVisibleOrigin() const {
+    return Point();
+}
 
 void Director::setViewport() {
-    if (!m_pobOpenGLView) return;
+    if (!m_pobOpenGLView)
+        return;
     Size size = getWinSize();
     m_pobOpenGLView->setViewPortInPoints(0, 0, size.width, size.height);
 }
@@ -153,7 +166,9 @@ void Director::setAlphaBlending(bool on) {
 // ---- Scenes ----
 
 void Director::runWithScene(Scene* scene) {
-    STAGE_ASSERT(scene, "This command can only be used to start the Director. There is already a scene present.");
+    STAGE_ASSERT(
+        scene,
+        "This command can only be used to start the Director. There is already a scene present.");
     STAGE_ASSERT(!m_pRunningScene, "m_pRunningScene should be null");
     pushScene(scene);
     startAnimation();
@@ -192,7 +207,8 @@ void Director::setNextScene() {
     if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
-        if (m_bSendCleanupToScene) m_pRunningScene->cleanup();
+        if (m_bSendCleanupToScene)
+            m_pRunningScene->cleanup();
         m_pRunningScene->release();
     }
     m_pRunningScene = m_pNextScene;
@@ -203,13 +219,16 @@ void Director::setNextScene() {
     }
 }
 
-void Director::setNotificationNode(Node* node) { assignRetained(m_pNotificationNode, node); }
+void Director::setNotificationNode(Node* node) {
+    assignRetained(m_pNotificationNode, node);
+}
 
 // ---- Loop ----
 
 void Director::setAnimationInterval(double seconds) {
     m_dAnimationInterval = seconds;
-    if (Application* app = Application::sharedApplication()) app->setAnimationInterval(seconds);
+    if (Application* app = Application::sharedApplication())
+        app->setAnimationInterval(seconds);
 }
 
 void Director::startAnimation() {
@@ -217,11 +236,17 @@ void Director::startAnimation() {
     m_bNextDeltaTimeZero = true;
 }
 
-void Director::stopAnimation() { m_bInvalid = true; }
+void Director::stopAnimation() {
+    m_bInvalid = true;
+}
 
-void Director::pause() { m_bPaused = true; }
+void Director::pause() {
+    m_bPaused = true;
+}
 
-void Director::resume() { m_bPaused = false; }
+void Director::resume() {
+    m_bPaused = false;
+}
 
 void Director::setClock(Clock* clock) {
     m_pClock = clock ? clock : Clock::system();
@@ -246,23 +271,28 @@ void Director::calculateDeltaTime() {
 
 void Director::updateScene() {
     calculateDeltaTime();
-    if (!m_bPaused) m_pScheduler->update(m_fDeltaTime);
+    if (!m_bPaused)
+        m_pScheduler->update(m_fDeltaTime);
     m_pFrameSemaphore->post();
 }
 
 void Director::drawScene() {
     updateScene();
-    if (m_pNextScene) setNextScene();
+    if (m_pNextScene)
+        setNextScene();
     if (m_pobOpenGLView) {
         resetDrawCalls();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         MatrixStack* stack = MatrixStack::shared();
         stack->matrixMode(MATRIX_MODELVIEW);
         stack->push();
-        if (m_pRunningScene) m_pRunningScene->visit();
-        if (m_pNotificationNode) m_pNotificationNode->visit();
+        if (m_pRunningScene)
+            m_pRunningScene->visit();
+        if (m_pNotificationNode)
+            m_pNotificationNode->visit();
         m_uDrawCallsLastFrame = getDrawCalls();
-        if (m_bDisplayStats) showStats();
+        if (m_bDisplayStats)
+            showStats();
         stack->matrixMode(MATRIX_MODELVIEW);
         stack->pop();
         m_pobOpenGLView->swapBuffers();
@@ -281,12 +311,15 @@ void Director::mainLoop() {
 }
 
 void Director::mainLoopOffline() {
-    if (m_bForeground) return;
+    if (m_bForeground)
+        return;
     updateScene();
     PoolManager::sharedPoolManager()->drain();
 }
 
-void Director::end() { m_bPurgeDirectorInNextLoop = true; }
+void Director::end() {
+    m_bPurgeDirectorInNextLoop = true;
+}
 
 void Director::purgeDirector() {
     if (m_pRunningScene) {
@@ -299,7 +332,8 @@ void Director::purgeDirector() {
     m_pobScenesStack->removeAllObjects();
     releaseAndClear(m_pStatsLabel);
     stopAnimation();
-    if (m_pobOpenGLView) m_pobOpenGLView->end();
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->end();
     m_pobOpenGLView = nullptr;
 }
 
@@ -307,7 +341,8 @@ void Director::purgeDirector() {
 
 void Director::setAbstractWindowSize(const Size& size) {
     if (size.width <= 0 || size.height <= 0) {
-        logPrint(LOG_ERROR, "stage", "abstract window size %.0fx%.0f ignored", size.width, size.height);
+        logPrint(LOG_ERROR, "stage", "abstract window size %.0fx%.0f ignored", size.width,
+                 size.height);
         return;
     }
     Size win = getWinSize();
@@ -346,17 +381,21 @@ void Director::setFontScale(float scale) {
     m_fScaledCoef = scale * m_fAbstractScaleX;
 }
 
-float Director::getScaledFontSize(float size) const { return static_cast<float>(static_cast<int>(m_fScaledCoef * size)); }
+float Director::getScaledFontSize(float size) const {
+    return static_cast<float>(static_cast<int>(m_fScaledCoef * size));
+}
 
-float Director::getScaledContentLenRev(float len) const { return len / m_fScaledCoef; }
+float Director::getScaledContentLenRev(float len) const {
+    return len / m_fScaledCoef;
+}
 
 Size Director::getScaledContentSizeRev(const Size& size) const {
     return Size(size.width / m_fScaledCoef, size.height / m_fScaledCoef);
 }
 
 Rect Director::getScaledContentRectRev(const Rect& rect) const {
-    return Rect(rect.origin.x / m_fScaledCoef, rect.origin.y / m_fScaledCoef, rect.size.width / m_fScaledCoef,
-                rect.size.height / m_fScaledCoef);
+    return Rect(rect.origin.x / m_fScaledCoef, rect.origin.y / m_fScaledCoef,
+                rect.size.width / m_fScaledCoef, rect.size.height / m_fScaledCoef);
 }
 
 // ---- Framebuffer transform ----
@@ -374,7 +413,8 @@ AffineTransform Director::getFramebufferTransform() const {
 void Director::showStats() {
     ++m_uStatsFrames;
     m_fStatsElapsed += m_fDeltaTime;
-    if (m_fStatsElapsed < kStatsPeriod) return;
+    if (m_fStatsElapsed < kStatsPeriod)
+        return;
     m_fFrameRate = m_uStatsFrames / m_fStatsElapsed;
     m_uStatsFrames = 0;
     m_fStatsElapsed = 0;

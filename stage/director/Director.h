@@ -9,7 +9,6 @@
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
 
-
 namespace stage {
 
 class ActionManager;

@@ -20,7 +20,9 @@ public:
     static EGLView* sharedOpenGLView();
     static void setSharedOpenGLView(EGLView* view);
 
-    virtual bool isOpenGLReady() const { return m_obScreenSize.width > 0 && m_obScreenSize.height > 0; }
+    virtual bool isOpenGLReady() const {
+        return m_obScreenSize.width > 0 && m_obScreenSize.height > 0;
+    }
     // The application is ending: active touches are dropped and isEnded() turns true so
     // that the platform leaves its frame loop.
     virtual void end();

@@ -26,7 +26,8 @@ void FrameSemaphore::wait() {
 
 bool FrameSemaphore::waitFor(unsigned int milliseconds) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_cond.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_count > 0; }))
+    if (!m_cond.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                         [this] { return m_count > 0; }))
         return false;
     --m_count;
     return true;

@@ -30,7 +30,8 @@ bool KeypadDispatcher::hasDelegate(const KeypadDelegate* delegate) const {
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     STAGE_ASSERT(delegate, "Argument must be non-nil");
-    if (hasDelegate(delegate)) return;
+    if (hasDelegate(delegate))
+        return;
     auto entry = std::make_shared<Entry>();
     entry->delegate = delegate;
     m_impl->entries.push_back(std::move(entry));
@@ -38,9 +39,11 @@ void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
     auto& entries = m_impl->entries;
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const std::shared_ptr<Entry>& e) { return e->delegate == delegate; });
-    if (it == entries.end()) return;
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const std::shared_ptr<Entry>& e) {
+        return e->delegate == delegate;
+    });
+    if (it == entries.end())
+        return;
     (*it)->removed = true;
     entries.erase(it);
 }
@@ -49,7 +52,8 @@ bool KeypadDispatcher::dispatchKeypadMSG(KeypadMSGType type) {
     auto entries = m_impl->entries;
     bool delivered = false;
     for (const auto& e : entries) {
-        if (e->removed) continue;
+        if (e->removed)
+            continue;
         delivered = true;
         if (type == kTypeBackClicked)
             e->delegate->keyBackClicked();

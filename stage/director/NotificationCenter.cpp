@@ -25,7 +25,8 @@ struct NotificationCenter::Impl {
         int removed = 0;
         observers.erase(std::remove_if(observers.begin(), observers.end(),
                                        [&](const std::shared_ptr<Observer>& o) {
-                                           if (!match(*o)) return false;
+                                           if (!match(*o))
+                                               return false;
                                            o->removed = true;
                                            ++removed;
                                            return true;
@@ -36,20 +37,25 @@ struct NotificationCenter::Impl {
 };
 
 NotificationCenter* NotificationCenter::sharedNotificationCenter() {
-    if (!s_sharedCenter) s_sharedCenter = new NotificationCenter();
+    if (!s_sharedCenter)
+        s_sharedCenter = new NotificationCenter();
     return s_sharedCenter;
 }
 
-void NotificationCenter::purgeNotificationCenter() { releaseAndClear(s_sharedCenter); }
+void NotificationCenter::purgeNotificationCenter() {
+    releaseAndClear(s_sharedCenter);
+}
 
 NotificationCenter::NotificationCenter() : m_impl(new Impl()) {}
 
 NotificationCenter::~NotificationCenter() = default;
 
-void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* object) {
+void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name,
+                                     Ref* object) {
     STAGE_ASSERT(target && selector, "Argument must be non-nil");
     for (const auto& o : m_impl->observers)
-        if (o->target == target && o->name == name) return;
+        if (o->target == target && o->name == name)
+            return;
     auto observer = std::make_shared<Observer>();
     observer->target = target;
     observer->selector = selector;
@@ -66,13 +72,17 @@ int NotificationCenter::removeAllObservers(Ref* target) {
     return m_impl->removeIf([&](const Observer& o) { return o.target == target; });
 }
 
-void NotificationCenter::postNotification(const std::string& name) { postNotification(name, nullptr); }
+void NotificationCenter::postNotification(const std::string& name) {
+    postNotification(name, nullptr);
+}
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
     auto observers = m_impl->observers;
     for (const auto& o : observers) {
-        if (o->removed || o->name != name) continue;
-        if (o->object && object && o->object != object) continue;
+        if (o->removed || o->name != name)
+            continue;
+        if (o->object && object && o->object != object)
+            continue;
         (o->target->*o->selector)(object);
     }
 }

@@ -31,7 +31,8 @@ struct TimerClock {
     // True when the timer fires in this step; firedDelta is the time the call covers.
     bool advance(float dt, float& firedDelta) {
         elapsed += dt;
-        if (elapsed < (delayPending ? delay : interval) - kTimeTolerance) return false;
+        if (elapsed < (delayPending ? delay : interval) - kTimeTolerance)
+            return false;
         firedDelta = static_cast<float>(elapsed);
         elapsed = 0;
         delayPending = false;
@@ -82,12 +83,14 @@ struct Scheduler::Impl {
 
     std::shared_ptr<UpdateEntry> findUpdate(const Ref* target) const {
         for (const auto& e : updates)
-            if (e->target == target) return e;
+            if (e->target == target)
+                return e;
         return nullptr;
     }
     std::shared_ptr<TargetTimers> findTimers(const Ref* target) const {
         for (const auto& e : timerTargets)
-            if (e->target == target) return e;
+            if (e->target == target)
+                return e;
         return nullptr;
     }
     void purge();
@@ -95,7 +98,8 @@ struct Scheduler::Impl {
 
 namespace {
 void releaseScriptHandler(int handler) {
-    if (!handler) return;
+    if (!handler)
+        return;
     if (ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine())
         engine->removeLuaHandler(handler);
 }
@@ -105,44 +109,52 @@ void Scheduler::Impl::purge() {
     std::vector<Ref*> released;
     updates.erase(std::remove_if(updates.begin(), updates.end(),
                                  [&](const std::shared_ptr<UpdateEntry>& e) {
-                                     if (e->deleted) released.push_back(e->target);
+                                     if (e->deleted)
+                                         released.push_back(e->target);
                                      return e->deleted;
                                  }),
                   updates.end());
     for (auto& element : timerTargets) {
         auto& timers = element->timers;
-        timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                    [](const std::shared_ptr<SelectorTimer>& t) { return t->deleted; }),
-                     timers.end());
+        timers.erase(
+            std::remove_if(timers.begin(), timers.end(),
+                           [](const std::shared_ptr<SelectorTimer>& t) { return t->deleted; }),
+            timers.end());
     }
     timerTargets.erase(std::remove_if(timerTargets.begin(), timerTargets.end(),
                                       [&](const std::shared_ptr<TargetTimers>& e) {
-                                          if (e->timers.empty()) released.push_back(e->target);
+                                          if (e->timers.empty())
+                                              released.push_back(e->target);
                                           return e->timers.empty();
                                       }),
                        timerTargets.end());
     std::vector<int> handlers;
     scripts.erase(std::remove_if(scripts.begin(), scripts.end(),
                                  [&](const std::shared_ptr<ScriptEntry>& e) {
-                                     if (e->deleted) handlers.push_back(e->handler);
+                                     if (e->deleted)
+                                         handlers.push_back(e->handler);
                                      return e->deleted;
                                  }),
                   scripts.end());
     // Released last: a target's destructor may unschedule again.
-    for (Ref* target : released) target->release();
-    for (int handler : handlers) releaseScriptHandler(handler);
+    for (Ref* target : released)
+        target->release();
+    for (int handler : handlers)
+        releaseScriptHandler(handler);
 }
 
 Scheduler::Scheduler() : m_impl(new Impl()) {}
 
-Scheduler::~Scheduler() { unscheduleAll(); }
+Scheduler::~Scheduler() {
+    unscheduleAll();
+}
 
 void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
     scheduleSelector(selector, target, interval, kRepeatForever, 0, paused);
 }
 
-void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat,
-                                 float delay, bool paused) {
+void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval,
+                                 unsigned int repeat, float delay, bool paused) {
     STAGE_ASSERT(selector && target, "Argument must be non-nil");
     auto element = m_impl->findTimers(target);
     if (!element) {
@@ -175,40 +187,56 @@ void Scheduler::scheduleUpdateForTarget(Ref* target, int priority, bool paused) 
     entry->priority = priority;
     entry->paused = paused;
     auto& updates = m_impl->updates;
-    auto pos = std::upper_bound(updates.begin(), updates.end(), priority,
-                                [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
+    auto pos = std::upper_bound(
+        updates.begin(), updates.end(), priority,
+        [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
     updates.insert(pos, entry);
 }
 
 void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
-    if (!selector || !target) return;
+    if (!selector || !target)
+        return;
     auto element = m_impl->findTimers(target);
-    if (!element) return;
+    if (!element)
+        return;
     for (auto& timer : element->timers)
-        if (timer->selector == selector) timer->deleted = true;
-    if (!m_impl->updating) m_impl->purge();
+        if (timer->selector == selector)
+            timer->deleted = true;
+    if (!m_impl->updating)
+        m_impl->purge();
 }
 
 void Scheduler::unscheduleUpdateForTarget(const Ref* target) {
-    if (!target) return;
-    if (auto entry = m_impl->findUpdate(target)) entry->deleted = true;
-    if (!m_impl->updating) m_impl->purge();
+    if (!target)
+        return;
+    if (auto entry = m_impl->findUpdate(target))
+        entry->deleted = true;
+    if (!m_impl->updating)
+        m_impl->purge();
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    if (!target) return;
+    if (!target)
+        return;
     if (auto element = m_impl->findTimers(target))
-        for (auto& timer : element->timers) timer->deleted = true;
-    if (auto entry = m_impl->findUpdate(target)) entry->deleted = true;
-    if (!m_impl->updating) m_impl->purge();
+        for (auto& timer : element->timers)
+            timer->deleted = true;
+    if (auto entry = m_impl->findUpdate(target))
+        entry->deleted = true;
+    if (!m_impl->updating)
+        m_impl->purge();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& entry : m_impl->updates) entry->deleted = true;
+    for (auto& entry : m_impl->updates)
+        entry->deleted = true;
     for (auto& element : m_impl->timerTargets)
-        for (auto& timer : element->timers) timer->deleted = true;
-    for (auto& entry : m_impl->scripts) entry->deleted = true;
-    if (!m_impl->updating) m_impl->purge();
+        for (auto& timer : element->timers)
+            timer->deleted = true;
+    for (auto& entry : m_impl->scripts)
+        entry->deleted = true;
+    if (!m_impl->updating)
+        m_impl->purge();
 }
 
 unsigned int Scheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
@@ -223,23 +251,31 @@ unsigned int Scheduler::scheduleScriptFunc(int handler, float interval, bool pau
 
 void Scheduler::unscheduleScriptEntry(unsigned int entryID) {
     for (auto& entry : m_impl->scripts)
-        if (entry->id == entryID) entry->deleted = true;
-    if (!m_impl->updating) m_impl->purge();
+        if (entry->id == entryID)
+            entry->deleted = true;
+    if (!m_impl->updating)
+        m_impl->purge();
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    if (auto element = m_impl->findTimers(target)) element->paused = true;
-    if (auto entry = m_impl->findUpdate(target)) entry->paused = true;
+    if (auto element = m_impl->findTimers(target))
+        element->paused = true;
+    if (auto entry = m_impl->findUpdate(target))
+        entry->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
-    if (auto element = m_impl->findTimers(target)) element->paused = false;
-    if (auto entry = m_impl->findUpdate(target)) entry->paused = false;
+    if (auto element = m_impl->findTimers(target))
+        element->paused = false;
+    if (auto entry = m_impl->findUpdate(target))
+        entry->paused = false;
 }
 
 bool Scheduler::isTargetPaused(Ref* target) {
-    if (auto element = m_impl->findTimers(target)) return element->paused;
-    if (auto entry = m_impl->findUpdate(target)) return entry->paused;
+    if (auto element = m_impl->findTimers(target))
+        return element->paused;
+    if (auto entry = m_impl->findUpdate(target))
+        return entry->paused;
     return false;
 }
 
@@ -252,31 +288,38 @@ void Scheduler::update(float dt) {
     auto updates = m_impl->updates;
     auto elements = m_impl->timerTargets;
     std::vector<std::vector<std::shared_ptr<SelectorTimer>>> timersOf;
-    for (auto& element : elements) timersOf.push_back(element->timers);
+    for (auto& element : elements)
+        timersOf.push_back(element->timers);
     auto scripts = m_impl->scripts;
 
     // Per-frame targets by priority.
     for (auto& entry : updates)
-        if (!entry->paused && !entry->deleted) entry->target->update(dt);
+        if (!entry->paused && !entry->deleted)
+            entry->target->update(dt);
 
     // Interval selectors, target by target.
     for (size_t i = 0; i < elements.size(); ++i) {
         auto& element = elements[i];
         for (auto& timer : timersOf[i]) {
             // Checked on every timer: a callback may pause its target or unschedule others.
-            if (element->paused || timer->deleted) continue;
+            if (element->paused || timer->deleted)
+                continue;
             float firedDelta = 0;
-            if (!timer->clock.advance(dt, firedDelta)) continue;
-            if (timer->clock.exhausted()) timer->deleted = true;
+            if (!timer->clock.advance(dt, firedDelta))
+                continue;
+            if (timer->clock.exhausted())
+                timer->deleted = true;
             (element->target->*timer->selector)(firedDelta);
         }
     }
 
     // Script schedules.
     for (auto& entry : scripts) {
-        if (entry->paused || entry->deleted) continue;
+        if (entry->paused || entry->deleted)
+            continue;
         float firedDelta = 0;
-        if (!entry->clock.advance(dt, firedDelta)) continue;
+        if (!entry->clock.advance(dt, firedDelta))
+            continue;
         if (ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine())
             engine->executeSchedule(entry->handler, firedDelta);
     }

@@ -17,7 +17,8 @@ Volume* Volume::create() {
 Volume::Volume() : m_pScriptListeners(new Dictionary()) {}
 
 Volume::~Volume() {
-    for (VolumeEntry& entry : m_entries) entry.target->release();
+    for (VolumeEntry& entry : m_entries)
+        entry.target->release();
     m_pScriptListeners->release();
 }
 
@@ -28,26 +29,31 @@ std::vector<VolumeEntry>::iterator Volume::findLive(const Ref* target) {
 
 void Volume::addLimitListener(Ref* target, SEL_VolumeHandler callback, int limit) {
     STAGE_ASSERT(target && callback, "Argument must be non-nil");
-    if (findLive(target) != m_entries.end()) return;
+    if (findLive(target) != m_entries.end())
+        return;
     m_entries.push_back(VolumeEntry{limit, retained(target), callback, false, false});
 }
 
 void Volume::removeLimitListener(Ref* target) {
     auto it = findLive(target);
-    if (it == m_entries.end()) return;
+    if (it == m_entries.end())
+        return;
     it->removed = true;
-    if (!m_nIterating) purgeRemoved();
+    if (!m_nIterating)
+        purgeRemoved();
 }
 
 void Volume::purgeRemoved() {
     std::vector<Ref*> released;
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [&](const VolumeEntry& e) {
-                                       if (e.removed) released.push_back(e.target);
+                                       if (e.removed)
+                                           released.push_back(e.target);
                                        return e.removed;
                                    }),
                     m_entries.end());
-    for (Ref* target : released) target->release();
+    for (Ref* target : released)
+        target->release();
 }
 
 void Volume::setVolume(int volume) {
@@ -57,7 +63,8 @@ void Volume::setVolume(int volume) {
     size_t count = m_entries.size();
     for (size_t i = 0; i < count; ++i) {
         VolumeEntry& entry = m_entries[i];
-        if (entry.removed) continue;
+        if (entry.removed)
+            continue;
         if (!entry.fired && volume < entry.limit) {
             entry.fired = true;
             Ref* target = entry.target;
@@ -67,7 +74,8 @@ void Volume::setVolume(int volume) {
             entry.fired = false;
         }
     }
-    if (--m_nIterating == 0) purgeRemoved();
+    if (--m_nIterating == 0)
+        purgeRemoved();
 }
 
 unsigned int Volume::addScriptListener(int handler, int limit) {
@@ -81,7 +89,8 @@ unsigned int Volume::addScriptListener(int handler, int limit) {
 
 void Volume::removeScriptListener(unsigned int id) {
     Ref* listener = m_pScriptListeners->objectForKey(static_cast<intptr_t>(id));
-    if (!listener) return;
+    if (!listener)
+        return;
     removeLimitListener(listener);
     m_pScriptListeners->removeObjectForKey(static_cast<intptr_t>(id));
 }

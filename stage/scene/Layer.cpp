@@ -12,20 +12,16 @@
 namespace stage {
 
 Layer* Layer::create() {
-    Layer* layer = new Layer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createNode<Layer>();
 }
 
 Layer::~Layer() {
     unregisterScriptTouchHandler();
     // A layer entered directly (never added to a scene) is still registered here.
-    if (m_bTouchRegistered) Director::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    if (m_bKeypadRegistered) Director::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
+    if (m_bTouchRegistered)
+        Director::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    if (m_bKeypadRegistered)
+        Director::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
 }
 
 bool Layer::init() {
@@ -50,7 +46,8 @@ void Layer::updateTouchRegistration() {
 void Layer::updateKeypadRegistration() {
     KeypadDispatcher* dispatcher = Director::sharedDirector()->getKeypadDispatcher();
     bool wanted = m_bKeypadEnabled && m_bRunning;
-    if (wanted == m_bKeypadRegistered) return;
+    if (wanted == m_bKeypadRegistered)
+        return;
     if (wanted)
         dispatcher->addDelegate(this);
     else
@@ -79,25 +76,29 @@ void Layer::registerWithTouchDispatcher() {
 }
 
 void Layer::setTouchEnabled(bool enabled) {
-    if (enabled == m_bTouchEnabled) return;
+    if (enabled == m_bTouchEnabled)
+        return;
     m_bTouchEnabled = enabled;
     updateTouchRegistration();
 }
 
 void Layer::setTouchMode(TouchesMode mode) {
-    if (mode == m_eTouchMode) return;
+    if (mode == m_eTouchMode)
+        return;
     m_eTouchMode = mode;
     updateTouchRegistration();
 }
 
 void Layer::setTouchPriority(int priority) {
-    if (priority == m_nTouchPriority) return;
+    if (priority == m_nTouchPriority)
+        return;
     m_nTouchPriority = priority;
     updateTouchRegistration();
 }
 
 void Layer::setSwallowsTouches(bool swallows) {
-    if (swallows == m_bSwallowsTouches) return;
+    if (swallows == m_bSwallowsTouches)
+        return;
     m_bSwallowsTouches = swallows;
     updateTouchRegistration();
 }
@@ -107,7 +108,8 @@ void Layer::setKeypadEnabled(bool enabled) {
     updateKeypadRegistration();
 }
 
-void Layer::registerScriptTouchHandler(int handler, bool multiTouches, int priority, bool swallows) {
+void Layer::registerScriptTouchHandler(int handler, bool multiTouches, int priority,
+                                       bool swallows) {
     unregisterScriptTouchHandler();
     m_nScriptTouchHandler = handler;
     m_eTouchMode = multiTouches ? kTouchesAllAtOnce : kTouchesOneByOne;
@@ -117,7 +119,8 @@ void Layer::registerScriptTouchHandler(int handler, bool multiTouches, int prior
 }
 
 void Layer::unregisterScriptTouchHandler() {
-    if (!m_nScriptTouchHandler) return;
+    if (!m_nScriptTouchHandler)
+        return;
     if (ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine())
         engine->removeLuaHandler(m_nScriptTouchHandler);
     m_nScriptTouchHandler = 0;
@@ -125,24 +128,42 @@ void Layer::unregisterScriptTouchHandler() {
 
 int Layer::runScriptTouch(int eventType, Touch* touch) {
     ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine();
-    if (!m_nScriptTouchHandler || !engine) return 0;
+    if (!m_nScriptTouchHandler || !engine)
+        return 0;
     return engine->executeTouchEvent(m_nScriptTouchHandler, eventType, touch);
 }
 
 void Layer::runScriptTouches(int eventType, const std::vector<Touch*>& touches) {
     ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine();
-    if (m_nScriptTouchHandler && engine) engine->executeTouchesEvent(m_nScriptTouchHandler, eventType, touches);
+    if (m_nScriptTouchHandler && engine)
+        engine->executeTouchesEvent(m_nScriptTouchHandler, eventType, touches);
 }
 
 // A failed handler call (-1) does not claim the touch.
-bool Layer::touchBegan(Touch* touch) { return runScriptTouch(TOUCH_BEGAN, touch) > 0; }
-void Layer::touchMoved(Touch* touch) { runScriptTouch(TOUCH_MOVED, touch); }
-void Layer::touchEnded(Touch* touch) { runScriptTouch(TOUCH_ENDED, touch); }
-void Layer::touchCancelled(Touch* touch) { runScriptTouch(TOUCH_CANCELLED, touch); }
-void Layer::touchesBegan(const std::vector<Touch*>& touches) { runScriptTouches(TOUCH_BEGAN, touches); }
-void Layer::touchesMoved(const std::vector<Touch*>& touches) { runScriptTouches(TOUCH_MOVED, touches); }
-void Layer::touchesEnded(const std::vector<Touch*>& touches) { runScriptTouches(TOUCH_ENDED, touches); }
-void Layer::touchesCancelled(const std::vector<Touch*>& touches) { runScriptTouches(TOUCH_CANCELLED, touches); }
+bool Layer::touchBegan(Touch* touch) {
+    return runScriptTouch(TOUCH_BEGAN, touch) > 0;
+}
+void Layer::touchMoved(Touch* touch) {
+    runScriptTouch(TOUCH_MOVED, touch);
+}
+void Layer::touchEnded(Touch* touch) {
+    runScriptTouch(TOUCH_ENDED, touch);
+}
+void Layer::touchCancelled(Touch* touch) {
+    runScriptTouch(TOUCH_CANCELLED, touch);
+}
+void Layer::touchesBegan(const std::vector<Touch*>& touches) {
+    runScriptTouches(TOUCH_BEGAN, touches);
+}
+void Layer::touchesMoved(const std::vector<Touch*>& touches) {
+    runScriptTouches(TOUCH_MOVED, touches);
+}
+void Layer::touchesEnded(const std::vector<Touch*>& touches) {
+    runScriptTouches(TOUCH_ENDED, touches);
+}
+void Layer::touchesCancelled(const std::vector<Touch*>& touches) {
+    runScriptTouches(TOUCH_CANCELLED, touches);
+}
 
 void Layer::paint() {
     if (!m_bContentClip) {
@@ -152,7 +173,8 @@ void Layer::paint() {
     ScissorBox current, clip;
     getScissorClip(current, clip);
     ScissorBox box = clip.intersection(current);
-    if (box.isEmpty()) return;
+    if (box.isEmpty())
+        return;
     bool scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
     glEnable(GL_SCISSOR_TEST);
     glScissor(box.x, box.y, box.width, box.height);

@@ -37,8 +37,8 @@ public:
 
     // The script function that gets the touches (owned, released through the script
     // engine). It sets the touch mode, priority and swallowing.
-    virtual void registerScriptTouchHandler(int handler, bool multiTouches = false, int priority = 0,
-                                            bool swallows = false);
+    virtual void registerScriptTouchHandler(int handler, bool multiTouches = false,
+                                            int priority = 0, bool swallows = false);
     virtual void unregisterScriptTouchHandler();
     int getScriptTouchHandler() const { return m_nScriptTouchHandler; }
 

@@ -29,13 +29,7 @@ Node* childAt(const Array* children, unsigned int i) {
 } // namespace
 
 Node* Node::create() {
-    Node* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createNode<Node>();
 }
 
 Node::Node() {
@@ -47,7 +41,8 @@ Node::Node() {
 Node::~Node() {
     unregisterScriptHandler();
     if (m_pChildren) {
-        for (Ref* child : *m_pChildren) static_cast<Node*>(child)->setParent(nullptr);
+        for (Ref* child : *m_pChildren)
+            static_cast<Node*>(child)->setParent(nullptr);
         m_pChildren->release();
     }
     releaseAndClear(m_pShaderProgram);
@@ -55,7 +50,9 @@ Node::~Node() {
     releaseAndClear(m_pScheduler);
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 void Node::setPosition(const Point& position) {
     m_obPosition = position;
@@ -63,16 +60,20 @@ void Node::setPosition(const Point& position) {
 }
 
 void Node::setAnchorPoint(const Point& anchor) {
-    if (anchor == m_obAnchorPoint) return;
+    if (anchor == m_obAnchorPoint)
+        return;
     m_obAnchorPoint = anchor;
-    m_obAnchorPointInPoints = Point(m_obContentSize.width * anchor.x, m_obContentSize.height * anchor.y);
+    m_obAnchorPointInPoints =
+        Point(m_obContentSize.width * anchor.x, m_obContentSize.height * anchor.y);
     setTransformDirty();
 }
 
 void Node::setContentSize(const Size& size) {
-    if (size == m_obContentSize) return;
+    if (size == m_obContentSize)
+        return;
     m_obContentSize = size;
-    m_obAnchorPointInPoints = Point(size.width * m_obAnchorPoint.x, size.height * m_obAnchorPoint.y);
+    m_obAnchorPointInPoints =
+        Point(size.width * m_obAnchorPoint.x, size.height * m_obAnchorPoint.y);
     setTransformDirty();
 }
 
@@ -96,29 +97,41 @@ void Node::setRotation(float degrees) {
     setTransformDirty();
 }
 
-void Node::setVisible(bool visible) { m_bVisible = visible; }
+void Node::setVisible(bool visible) {
+    m_bVisible = visible;
+}
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
-    if (ignore == m_bIgnoreAnchorPointForPosition) return;
+    if (ignore == m_bIgnoreAnchorPointForPosition)
+        return;
     m_bIgnoreAnchorPointForPosition = ignore;
     setTransformDirty();
 }
 
-void Node::setTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+void Node::setTransformDirty() {
+    m_bTransformDirty = m_bInverseDirty = true;
+}
 
 // ---- Tree ----
 
-void Node::childrenAlloc() { m_pChildren = new Array(); }
+void Node::childrenAlloc() {
+    m_pChildren = new Array();
+}
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_nZOrder : 0, child ? child->m_nTag : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_nZOrder : 0, child ? child->m_nTag : 0);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->m_nTag : 0); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->m_nTag : 0);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     STAGE_ASSERT(child, "Argument must be non-nil");
     STAGE_ASSERT(!child->m_pParent, "child already added. It can't be added again");
     STAGE_ASSERT(child != this, "a node cannot be its own child");
-    if (!m_pChildren) childrenAlloc();
+    if (!m_pChildren)
+        childrenAlloc();
     insertChild(child, zOrder);
     child->m_nTag = tag;
     child->setParent(this);
@@ -137,31 +150,42 @@ void Node::insertChild(Node* child, int zOrder) {
 
 Node* Node::getChildByTag(int tag) const {
     STAGE_ASSERT(tag != kNodeTagInvalid, "Invalid tag");
-    if (!m_pChildren) return nullptr;
+    if (!m_pChildren)
+        return nullptr;
     for (Ref* child : *m_pChildren) {
         Node* node = static_cast<Node*>(child);
-        if (node->m_nTag == tag) return node;
+        if (node->m_nTag == tag)
+            return node;
     }
     return nullptr;
 }
 
-unsigned int Node::getChildrenCount() const { return m_pChildren ? m_pChildren->count() : 0; }
-
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
-
-void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (m_pParent) m_pParent->removeChild(this, cleanup);
+unsigned int Node::getChildrenCount() const {
+    return m_pChildren ? m_pChildren->count() : 0;
 }
 
-void Node::removeChild(Node* child) { removeChild(child, true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (m_pParent)
+        m_pParent->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child) {
+    removeChild(child, true);
+}
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!m_pChildren || !child || !m_pChildren->containsObject(child)) return;
+    if (!m_pChildren || !child || !m_pChildren->containsObject(child))
+        return;
     detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
@@ -171,16 +195,20 @@ void Node::detachChild(Node* child, bool cleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     child->setParent(nullptr);
     m_pChildren->removeObject(child);
     child->release();
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    if (!m_pChildren) return;
+    if (!m_pChildren)
+        return;
     // The array is detached first: children that exit code adds meanwhile go into a new
     // array and stay.
     Array* children = m_pChildren;
@@ -191,7 +219,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
-        if (cleanup) child->cleanup();
+        if (cleanup)
+            child->cleanup();
         child->setParent(nullptr);
     }
     children->release();
@@ -212,26 +241,33 @@ void Node::setZOrder(int zOrder) {
 }
 
 void Node::sortAllChildren() {
-    if (!m_bReorderChildDirty || !m_pChildren) return;
+    if (!m_bReorderChildDirty || !m_pChildren)
+        return;
     m_bReorderChildDirty = false;
     std::vector<Node*> sorted;
     sorted.reserve(m_pChildren->count());
-    for (Ref* child : *m_pChildren) sorted.push_back(static_cast<Node*>(child));
+    for (Ref* child : *m_pChildren)
+        sorted.push_back(static_cast<Node*>(child));
     std::sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
-        if (a->m_nZOrder != b->m_nZOrder) return a->m_nZOrder < b->m_nZOrder;
+        if (a->m_nZOrder != b->m_nZOrder)
+            return a->m_nZOrder < b->m_nZOrder;
         return a->m_uOrderOfArrival < b->m_uOrderOfArrival;
     });
     // The array is the only owner of many children: keep them while it is rewritten.
-    for (Node* child : sorted) child->retain();
-    for (unsigned int i = 0; i < sorted.size(); ++i) m_pChildren->replaceObjectAtIndex(i, sorted[i]);
-    for (Node* child : sorted) child->release();
+    for (Node* child : sorted)
+        child->retain();
+    for (unsigned int i = 0; i < sorted.size(); ++i)
+        m_pChildren->replaceObjectAtIndex(i, sorted[i]);
+    for (Node* child : sorted)
+        child->release();
 }
 
 // ---- Lifecycle ----
 
 void Node::onEnter() {
     if (m_pChildren)
-        for (unsigned int i = 0; i < m_pChildren->count(); ++i) childAt(m_pChildren, i)->onEnter();
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i)
+            childAt(m_pChildren, i)->onEnter();
     resumeSchedulerAndActions();
     m_bRunning = true;
 }
@@ -252,14 +288,16 @@ void Node::onExit() {
     pauseSchedulerAndActions();
     m_bRunning = false;
     if (m_pChildren)
-        for (unsigned int i = 0; i < m_pChildren->count(); ++i) childAt(m_pChildren, i)->onExit();
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i)
+            childAt(m_pChildren, i)->onExit();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
     if (m_pChildren)
-        for (unsigned int i = 0; i < m_pChildren->count(); ++i) childAt(m_pChildren, i)->cleanup();
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i)
+            childAt(m_pChildren, i)->cleanup();
 }
 
 // ---- Drawing ----
@@ -267,7 +305,8 @@ void Node::cleanup() {
 void Node::draw() {}
 
 void Node::visit() {
-    if (!m_bVisible) return;
+    if (!m_bVisible)
+        return;
     MatrixStack* stack = MatrixStack::shared();
     stack->matrixMode(MATRIX_MODELVIEW);
     stack->push();
@@ -281,10 +320,12 @@ void Node::paint() {
     sortAllChildren();
     unsigned int i = 0;
     unsigned int count = getChildrenCount();
-    for (; i < count && childAt(m_pChildren, i)->m_nZOrder < 0; ++i) childAt(m_pChildren, i)->visit();
+    for (; i < count && childAt(m_pChildren, i)->m_nZOrder < 0; ++i)
+        childAt(m_pChildren, i)->visit();
     draw();
     // Children may be removed while drawing: re-read the count on every step.
-    for (; i < getChildrenCount(); ++i) childAt(m_pChildren, i)->visit();
+    for (; i < getChildrenCount(); ++i)
+        childAt(m_pChildren, i)->visit();
 }
 
 void Node::transform() {
@@ -294,7 +335,8 @@ void Node::transform() {
 }
 
 void Node::transformAncestors() {
-    if (!m_pParent) return;
+    if (!m_pParent)
+        return;
     m_pParent->transformAncestors();
     m_pParent->transform();
 }
@@ -302,7 +344,8 @@ void Node::transformAncestors() {
 AffineTransform Node::nodeToParentTransform() {
     if (m_bTransformDirty) {
         Point position = m_obPosition;
-        if (m_bIgnoreAnchorPointForPosition) position = position + m_obAnchorPointInPoints;
+        if (m_bIgnoreAnchorPointForPosition)
+            position = position + m_obAnchorPointInPoints;
         // Rotation is clockwise in degrees; the transform rotates counter-clockwise.
         m_sTransform = AffineTransform::identity()
                            .translate(position.x, position.y)
@@ -324,15 +367,22 @@ AffineTransform Node::parentToNodeTransform() {
 
 AffineTransform Node::nodeToWorldTransform() {
     AffineTransform t = nodeToParentTransform();
-    for (Node* p = m_pParent; p; p = p->m_pParent) t = t.concat(p->nodeToParentTransform());
+    for (Node* p = m_pParent; p; p = p->m_pParent)
+        t = t.concat(p->nodeToParentTransform());
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() { return nodeToWorldTransform().invert(); }
+AffineTransform Node::worldToNodeTransform() {
+    return nodeToWorldTransform().invert();
+}
 
-Point Node::convertToNodeSpace(const Point& worldPoint) { return worldToNodeTransform().apply(worldPoint); }
+Point Node::convertToNodeSpace(const Point& worldPoint) {
+    return worldToNodeTransform().apply(worldPoint);
+}
 
-Point Node::convertToWorldSpace(const Point& nodePoint) { return nodeToWorldTransform().apply(nodePoint); }
+Point Node::convertToWorldSpace(const Point& nodePoint) {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 Point Node::convertToNodeSpaceAR(const Point& worldPoint) {
     return convertToNodeSpace(worldPoint) - m_obAnchorPointInPoints;
@@ -366,7 +416,9 @@ Rect Node::boundingBox() {
     return nodeToParentTransform().apply(Rect(0, 0, m_obContentSize.width, m_obContentSize.height));
 }
 
-void Node::setShaderProgram(GLProgram* program) { assignRetained(m_pShaderProgram, program); }
+void Node::setShaderProgram(GLProgram* program) {
+    assignRetained(m_pShaderProgram, program);
+}
 
 // ---- Actions ----
 
@@ -376,9 +428,13 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { m_pActionManager->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    m_pActionManager->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { m_pActionManager->removeAction(action); }
+void Node::stopAction(Action* action) {
+    m_pActionManager->removeAction(action);
+}
 
 void Node::stopActionByTag(int tag) {
     STAGE_ASSERT(tag != kActionTagInvalid, "Invalid tag");
@@ -390,10 +446,13 @@ Action* Node::getActionByTag(int tag) {
     return m_pActionManager->getActionByTag(tag, this);
 }
 
-unsigned int Node::numberOfRunningActions() { return m_pActionManager->numberOfRunningActionsInTarget(this); }
+unsigned int Node::numberOfRunningActions() {
+    return m_pActionManager->numberOfRunningActionsInTarget(this);
+}
 
 void Node::setActionManager(ActionManager* manager) {
-    if (manager == m_pActionManager) return;
+    if (manager == m_pActionManager)
+        return;
     stopAllActions();
     assignRetained(m_pActionManager, manager);
 }
@@ -401,20 +460,27 @@ void Node::setActionManager(ActionManager* manager) {
 // ---- Scheduling ----
 
 void Node::setScheduler(Scheduler* scheduler) {
-    if (scheduler == m_pScheduler) return;
+    if (scheduler == m_pScheduler)
+        return;
     unscheduleAllSelectors();
     assignRetained(m_pScheduler, scheduler);
 }
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     m_pScheduler->scheduleUpdateForTarget(this, priority, !m_bRunning);
 }
 
-void Node::unscheduleUpdate() { m_pScheduler->unscheduleUpdateForTarget(this); }
+void Node::unscheduleUpdate() {
+    m_pScheduler->unscheduleUpdateForTarget(this);
+}
 
-void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0); }
+void Node::schedule(SEL_SCHEDULE selector) {
+    schedule(selector, 0);
+}
 
 void Node::schedule(SEL_SCHEDULE selector, float interval) {
     schedule(selector, interval, kRepeatForever, 0);
@@ -426,13 +492,18 @@ void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, 
     m_pScheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_bRunning);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0, 0, delay); }
-
-void Node::unschedule(SEL_SCHEDULE selector) {
-    if (selector) m_pScheduler->unscheduleSelector(selector, this);
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+    schedule(selector, 0, 0, delay);
 }
 
-void Node::unscheduleAllSelectors() { m_pScheduler->unscheduleAllForTarget(this); }
+void Node::unschedule(SEL_SCHEDULE selector) {
+    if (selector)
+        m_pScheduler->unscheduleSelector(selector, this);
+}
+
+void Node::unscheduleAllSelectors() {
+    m_pScheduler->unscheduleAllForTarget(this);
+}
 
 void Node::resumeSchedulerAndActions() {
     m_pScheduler->resumeTarget(this);
@@ -452,7 +523,8 @@ void Node::registerScriptHandler(int handler) {
 }
 
 void Node::unregisterScriptHandler() {
-    if (!m_nScriptHandler) return;
+    if (!m_nScriptHandler)
+        return;
     if (ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine())
         engine->removeLuaHandler(m_nScriptHandler);
     m_nScriptHandler = 0;

@@ -18,6 +18,18 @@ using SEL_SCHEDULE = void (Ref::*)(float);
 
 enum { kNodeTagInvalid = -1 };
 
+// Two-phase creation: constructs a T, runs its init() and returns it autoreleased, or
+// null when init() fails.
+template <typename T> T* createNode() {
+    T* node = new T();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
 class Node : public Ref {
 public:
     static Node* create();

@@ -5,13 +5,7 @@
 namespace stage {
 
 Scene* Scene::create() {
-    Scene* scene = new Scene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return createNode<Scene>();
 }
 
 bool Scene::init() {

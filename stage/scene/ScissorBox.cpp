@@ -27,7 +27,8 @@ ScissorBox ScissorBox::current() {
 }
 
 ScissorBox ScissorBox::intersection(const ScissorBox& o) const {
-    return fromCorners(std::max(x, o.x), std::max(y, o.y), std::min(right, o.right), std::min(top, o.top));
+    return fromCorners(std::max(x, o.x), std::max(y, o.y), std::min(right, o.right),
+                       std::min(top, o.top));
 }
 
 } // namespace stage

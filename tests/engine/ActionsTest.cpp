@@ -43,7 +43,8 @@ public:
     void called() { calls.push_back(nullptr); }
     void calledWith(Node* node) {
         calls.push_back(node);
-        if (onCall) onCall(node);
+        if (onCall)
+            onCall(node);
     }
     std::vector<Node*> calls;
     std::function<void(Node*)> onCall;
@@ -66,10 +67,12 @@ protected:
         return node;
     }
     void frames(int n, float dt) {
-        for (int i = 0; i < n; ++i) director()->getScheduler()->update(dt);
+        for (int i = 0; i < n; ++i)
+            director()->getScheduler()->update(dt);
     }
     void leaveAll() {
-        for (Node* node : entered) node->onExit();
+        for (Node* node : entered)
+            node->onExit();
         entered.clear();
     }
     Receiver* receiver = nullptr;
@@ -78,8 +81,9 @@ protected:
 
 TEST_F(ActionsTest, LogoSequenceCallsBackAfterThreeSecondsWithTheNode) {
     TintedNode* logo = running(TintedNode::create());
-    logo->runAction(Sequence::create({DelayTime::create(2), FadeOut::create(1),
-                                      CallFuncN::create(receiver, callfuncN_selector(Receiver::calledWith))}));
+    logo->runAction(
+        Sequence::create({DelayTime::create(2), FadeOut::create(1),
+                          CallFuncN::create(receiver, callfuncN_selector(Receiver::calledWith))}));
     const float dt = 1.0f / 30;
     frames(60, dt);
     EXPECT_EQ(logo->getOpacity(), 255);
@@ -98,8 +102,10 @@ TEST_F(ActionsTest, LogoSequenceCallsBackAfterThreeSecondsWithTheNode) {
 
 TEST_F(ActionsTest, OneLongStepRunsEveryPartOfASequenceOnce) {
     Node* node = running(Node::create());
-    node->runAction(Sequence::create({MoveBy::create(1, Point(10, 0)), CallFunc::create(receiver, callfunc_selector(Receiver::called)),
-                                      MoveBy::create(1, Point(0, 10))}));
+    node->runAction(
+        Sequence::create({MoveBy::create(1, Point(10, 0)),
+                          CallFunc::create(receiver, callfunc_selector(Receiver::called)),
+                          MoveBy::create(1, Point(0, 10))}));
     frames(1, 5.0f);
     EXPECT_EQ(receiver->calls.size(), 1u);
     EXPECT_FLOAT_EQ(node->getPosition().x, 10);
@@ -186,7 +192,8 @@ TEST_F(ActionsTest, RepeatForeverCarriesTheOvershootIntoTheNextRound) {
 TEST_F(ActionsTest, RepeatedSequenceCallsOncePerRound) {
     Node* node = running(Node::create());
     node->runAction(RepeatForever::create(
-        Sequence::create({DelayTime::create(0.5f), CallFuncN::create(receiver, callfuncN_selector(Receiver::calledWith))})));
+        Sequence::create({DelayTime::create(0.5f),
+                          CallFuncN::create(receiver, callfuncN_selector(Receiver::calledWith))})));
     frames(10, 0.25f);
     EXPECT_EQ(receiver->calls.size(), 5u);
     leaveAll();
@@ -197,7 +204,9 @@ TEST_F(ActionsTest, CallbackThatRemovesItsNodeEndsAllItsActions) {
     Node* node = Node::create();
     parent->addChild(node);
     receiver->onCall = [](Node* n) { n->removeFromParentAndCleanup(true); };
-    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncN::create(receiver, callfuncN_selector(Receiver::calledWith))}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.1f),
+                          CallFuncN::create(receiver, callfuncN_selector(Receiver::calledWith))}));
     node->runAction(MoveBy::create(10, Point(100, 0)));
     frames(1, 0.1f);
     EXPECT_EQ(receiver->calls.size(), 1u);

@@ -117,7 +117,8 @@ TEST_F(BackgroundTest, RunsTheLogicStepAndSleepsTwiceTheRestOfTheInterval) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.front(), "background thread start to be executed!");
     EXPECT_EQ(lines.back(), "background thread is finished!");
-    for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], "background is alive!");
+    for (size_t i = 1; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "background is alive!");
 
     director()->getScheduler()->unscheduleAllForTarget(work);
     work->release();

@@ -154,7 +154,8 @@ TEST_F(DirectorTest, SceneReplacementHappensAtTheNextFrame) {
     EXPECT_FLOAT_EQ(director()->getRunningScene()->getContentSize().width, 1280);
     director()->replaceScene(LifecycleScene::make(&log, "second"));
     director()->mainLoop();
-    EXPECT_EQ(log, (std::vector<std::string>{"first enter", "first exit", "first cleanup", "second enter"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first enter", "first exit", "first cleanup",
+                                             "second enter"}));
     EXPECT_EQ(director()->getTotalFrames(), 2u);
 }
 

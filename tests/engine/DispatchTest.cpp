@@ -30,7 +30,8 @@ public:
     }
     bool touchBegan(Touch* touch) override {
         note("began", touch);
-        if (onBegan) onBegan();
+        if (onBegan)
+            onBegan();
         return m_claims;
     }
     void touchMoved(Touch* touch) override { note("moved", touch); }
@@ -63,7 +64,8 @@ protected:
         director()->setOpenGLView(&view);
     }
     void TearDown() override {
-        for (Layer* layer : layers) layer->onExit();
+        for (Layer* layer : layers)
+            layer->onExit();
         EngineFixture::TearDown();
     }
     ProbeLayer* targeted(const char* name, int priority, bool swallows, bool claims) {
@@ -80,7 +82,8 @@ protected:
         layers.push_back(layer);
         return layer;
     }
-    void touch(void (EGLView::*phase)(int, const int*, const float*, const float*), int id, float x, float y) {
+    void touch(void (EGLView::*phase)(int, const int*, const float*, const float*), int id, float x,
+               float y) {
         (view.*phase)(1, &id, &x, &y);
     }
     EGLView view;
@@ -96,8 +99,9 @@ TEST_F(DispatchTest, TargetedByPriorityClaimedTouchesOnlyAndSwallowing) {
     touch(&EGLView::handleTouchesBegin, 3, 10, 10);
     touch(&EGLView::handleTouchesMove, 3, 12, 10);
     touch(&EGLView::handleTouchesEnd, 3, 12, 10);
-    EXPECT_EQ(log, (std::vector<std::string>{"early began 3", "swallower began 3", "early moved 3",
-                                             "swallower moved 3", "early ended 3", "swallower ended 3"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"early began 3", "swallower began 3", "early moved 3",
+                                       "swallower moved 3", "early ended 3", "swallower ended 3"}));
 }
 
 TEST_F(DispatchTest, StandardDelegatesGetWhatNobodySwallowed) {
@@ -107,8 +111,8 @@ TEST_F(DispatchTest, StandardDelegatesGetWhatNobodySwallowed) {
     float xs[] = {10, 20}, ys[] = {10, 20};
     view.handleTouchesBegin(2, ids, xs, ys);
     view.handleTouchesEnd(2, ids, xs, ys);
-    EXPECT_EQ(log, (std::vector<std::string>{"refuses began 1", "refuses began 2", "std all-began 2",
-                                             "std all-ended 2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"refuses began 1", "refuses began 2",
+                                             "std all-began 2", "std all-ended 2"}));
 }
 
 TEST_F(DispatchTest, DelegateRemovedDuringDispatchGetsNoMoreCalls) {

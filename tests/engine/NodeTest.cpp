@@ -17,14 +17,16 @@ class NodeTest : public EngineFixture {};
 
 std::vector<int> tagsInOrder(Node* parent) {
     std::vector<int> tags;
-    for (Ref* child : *parent->getChildren()) tags.push_back(static_cast<Node*>(child)->getTag());
+    for (Ref* child : *parent->getChildren())
+        tags.push_back(static_cast<Node*>(child)->getTag());
     return tags;
 }
 
 TEST_F(NodeTest, ChildrenSortByZOrderThenByArrival) {
     Node* parent = Node::create();
     const int zOrders[] = {0, -1, 2, 0, -1, 2, 0};
-    for (int i = 0; i < 7; ++i) parent->addChild(Node::create(), zOrders[i], i);
+    for (int i = 0; i < 7; ++i)
+        parent->addChild(Node::create(), zOrders[i], i);
     parent->sortAllChildren();
     EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{1, 4, 0, 3, 6, 2, 5}));
 
@@ -46,7 +48,8 @@ TEST_F(NodeTest, SortingKeepsEveryChildAlive) {
     }
     parent->sortAllChildren();
     EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{4, 3, 2, 1, 0}));
-    for (Node* child : children) EXPECT_EQ(child->retainCount(), 1u);
+    for (Node* child : children)
+        EXPECT_EQ(child->retainCount(), 1u);
 }
 
 struct TransformCase {
@@ -63,7 +66,16 @@ TEST_F(NodeTest, NodeToParentTransform) {
         {"plain", {10, 20}, {0, 0}, {100, 50}, 1, 1, 0, false, {1, 2}, {11, 22}},
         {"centre anchor", {10, 20}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0, false, {50, 25}, {10, 20}},
         {"ignored anchor", {10, 20}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0, true, {0, 0}, {10, 20}},
-        {"scale about anchor", {0, 0}, {0.5f, 0.5f}, {100, 50}, 2, 3, 0, false, {100, 50}, {100, 75}},
+        {"scale about anchor",
+         {0, 0},
+         {0.5f, 0.5f},
+         {100, 50},
+         2,
+         3,
+         0,
+         false,
+         {100, 50},
+         {100, 75}},
         {"clockwise rotation", {0, 0}, {0, 0}, {10, 10}, 1, 1, 90, false, {1, 0}, {0, -1}},
         {"rotation about anchor", {5, 5}, {0.5f, 0.5f}, {10, 10}, 1, 1, 90, false, {10, 5}, {5, 0}},
     };
@@ -131,10 +143,12 @@ TEST_F(NodeTest, ActionsOfANodeOutsideARunningSceneWaitForIt) {
     Node* node = Node::create();
     node->runAction(DelayTime::create(1));
     EXPECT_TRUE(director()->getScheduler() != nullptr);
-    for (int i = 0; i < 20; ++i) director()->getScheduler()->update(0.1f);
+    for (int i = 0; i < 20; ++i)
+        director()->getScheduler()->update(0.1f);
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
     node->onEnter();
-    for (int i = 0; i < 11; ++i) director()->getScheduler()->update(0.1f);
+    for (int i = 0; i < 11; ++i)
+        director()->getScheduler()->update(0.1f);
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
     node->onExit();
 }

@@ -14,7 +14,8 @@ class Observer : public Ref {
 public:
     void onNotice(Ref* object) {
         received.push_back(object);
-        if (onCall) onCall();
+        if (onCall)
+            onCall();
     }
     std::vector<Ref*> received;
     std::function<void()> onCall;

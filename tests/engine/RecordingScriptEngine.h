@@ -38,10 +38,18 @@ public:
     int executeString(const char*) override { return 0; }
     int executeScriptFile(const char*) override { return 0; }
     int executeGlobalFunction(const char*) override { return 0; }
-    int executeFunctionByHandler(int handler, int nargs) override { return record("handler", handler, nargs); }
-    int executeFunctionWithIntegerData(int handler, int n) override { return record("int", handler, n); }
-    int executeFunctionWithFloatData(int handler, float x) override { return record("float", handler, x); }
-    int executeFunctionWithBooleanData(int handler, bool b) override { return record("bool", handler, b); }
+    int executeFunctionByHandler(int handler, int nargs) override {
+        return record("handler", handler, nargs);
+    }
+    int executeFunctionWithIntegerData(int handler, int n) override {
+        return record("int", handler, n);
+    }
+    int executeFunctionWithFloatData(int handler, float x) override {
+        return record("float", handler, x);
+    }
+    int executeFunctionWithBooleanData(int handler, bool b) override {
+        return record("bool", handler, b);
+    }
     int executeFunctionWithObject(int handler, stage::Ref*, const char*) override {
         return record("object", handler, 0);
     }
@@ -53,7 +61,8 @@ public:
     int executeTouchEvent(int handler, int eventType, stage::Touch*) override {
         return record("touch", handler, eventType);
     }
-    int executeTouchesEvent(int handler, int eventType, const std::vector<stage::Touch*>& touches) override {
+    int executeTouchesEvent(int handler, int eventType,
+                            const std::vector<stage::Touch*>& touches) override {
         return record("touches" + std::to_string(touches.size()), handler, eventType);
     }
     int executeSchedule(int handler, float dt) override { return record("schedule", handler, dt); }

@@ -18,7 +18,8 @@ public:
     Probe(std::vector<std::string>* log, std::string name, bool* destroyed = nullptr)
         : m_log(log), m_name(std::move(name)), m_destroyed(destroyed) {}
     ~Probe() override {
-        if (m_destroyed) *m_destroyed = true;
+        if (m_destroyed)
+            *m_destroyed = true;
     }
     void update(float dt) override { call("update", dt); }
     void tick(float dt) { call("tick", dt); }
@@ -31,7 +32,8 @@ private:
     void call(const char* what, float dt) {
         m_log->push_back(m_name + ":" + what);
         deltas.push_back(dt);
-        if (onCall) onCall();
+        if (onCall)
+            onCall();
     }
     std::vector<std::string>* m_log;
     std::string m_name;
@@ -46,7 +48,8 @@ protected:
         return p;
     }
     void steps(int n, float dt) {
-        for (int i = 0; i < n; ++i) scheduler.update(dt);
+        for (int i = 0; i < n; ++i)
+            scheduler.update(dt);
     }
     std::vector<std::string> log;
     Scheduler scheduler;
@@ -59,8 +62,8 @@ TEST_F(SchedulerTest, UpdateTargetsRunByPriorityThenByArrival) {
     scheduler.scheduleUpdateForTarget(probe("zeroB"), 0, false);
     scheduler.scheduleUpdateForTarget(probe("system"), kPrioritySystem, false);
     scheduler.update(0.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"system:update", "m1:update", "zeroA:update", "zeroB:update",
-                                             "p5:update"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"system:update", "m1:update", "zeroA:update",
+                                             "zeroB:update", "p5:update"}));
 }
 
 struct IntervalCase {
@@ -87,7 +90,8 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelay) {
         int step = 0;
         p->onCall = [&] { fired.push_back(step); };
         s.scheduleSelector(schedule_selector(Probe::tick), p, c.interval, c.repeat, c.delay, false);
-        for (step = 1; step <= c.steps; ++step) s.update(0.1f);
+        for (step = 1; step <= c.steps; ++step)
+            s.update(0.1f);
         EXPECT_EQ(fired, c.firedAt);
     }
 }
@@ -159,7 +163,8 @@ TEST_F(SchedulerTest, ScheduledDuringUpdateRunsFromTheNextFrame) {
     scheduler.update(0.1f);
     EXPECT_EQ(log, std::vector<std::string>{"first:update"});
     scheduler.update(0.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"first:update", "late:update", "first:update", "late:tick"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:update", "late:update", "first:update",
+                                             "late:tick"}));
 }
 
 TEST_F(SchedulerTest, UnscheduleOneSelectorKeepsTheOthers) {

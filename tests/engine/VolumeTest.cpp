@@ -15,7 +15,8 @@ class Listener : public Ref {
 public:
     void onLimit(int volume) {
         calls.push_back(volume);
-        if (onCall) onCall();
+        if (onCall)
+            onCall();
     }
     std::vector<int> calls;
     std::function<void()> onCall;
@@ -35,7 +36,8 @@ TEST_F(VolumeTest, FiresOnceBelowTheLimitAndReArmsAboveIt) {
     Listener* l = listener();
     volume.addLimitListener(l, volume_selector(Listener::onLimit), 50);
     const int steps[] = {40, 30, 50, 60, 50, 45, 45};
-    for (int v : steps) volume.setVolume(v);
+    for (int v : steps)
+        volume.setVolume(v);
     // 40 fires; 30 is still fired; 50 changes nothing; 60 re-arms; 50 again nothing; 45 fires.
     EXPECT_EQ(l->calls, (std::vector<int>{40, 45}));
     EXPECT_EQ(volume.getVolume(), 45);
