@@ -80,7 +80,8 @@ public:
 
     // Batching.
     SpriteBatchNode* getBatchNode() const { return m_pobBatchNode; }
-    // Called by the batch node when the sprite joins (atlas index given) or leaves it.
+    // Called when the sprite joins a batch node (null: leaves it); its descendant
+    // sprites follow it.
     virtual void setBatchNode(SpriteBatchNode* batchNode);
     TextureAtlas* getTextureAtlas() const { return m_pobTextureAtlas; }
     unsigned int getAtlasIndex() const { return m_uAtlasIndex; }
@@ -105,8 +106,6 @@ public:
     void removeChild(Node* child, bool cleanup) override;
     using Node::removeChild;
     void removeAllChildrenWithCleanup(bool cleanup) override;
-    void reorderChild(Node* child, int zOrder) override;
-    void sortAllChildren() override;
     void paint() override;
     void draw() override;
 
@@ -115,9 +114,10 @@ protected:
     void updateBlendFunc();
     void setTextureCoords(const Rect& rect);
     virtual void setVertexRect(const Rect& rect);
-    // Marks this sprite (and, with children, its descendants) for a quad update.
+    // Marks this sprite and its descendants for a quad update (inside a batch).
     void setDirtyRecursively(bool dirty);
-    void setBatchDirty();
+    // The quad's corners in the sprite's own space.
+    void updateLocalVertices();
 
     Texture2D* m_pobTexture = nullptr;
     SpriteBatchNode* m_pobBatchNode = nullptr;
@@ -126,6 +126,8 @@ protected:
     bool m_bDirty = false;
     bool m_bRecursiveDirty = false;
     bool m_bHasChildren = false;
+    // Hidden inside a batch because the sprite or an ancestor sprite is invisible.
+    bool m_bShouldBeHidden = false;
     // The sprite's transform relative to its batch node.
     AffineTransform m_transformToBatch;
 

@@ -31,29 +31,27 @@ public:
     const BlendFunc& getBlendFunc() const { return m_blendFunc; }
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
 
-    // The descendant sprites in drawing order (their atlas indices).
+    // The descendant sprites in drawing order (their atlas indices), as of the last
+    // draw or updateAtlas().
     const std::vector<Sprite*>& getDescendants() const { return m_descendants; }
-    // Called by sprites when the tree under the batch node changed.
-    void setDescendantsDirty() { m_bDescendantsDirty = true; }
+    // Brings the atlas in line with the tree: drawing order, then the changed quads.
+    void updateAtlas();
 
     void addChild(Node* child, int zOrder, int tag) override;
     using Node::addChild;
     void removeChild(Node* child, bool cleanup) override;
     using Node::removeChild;
     void removeAllChildrenWithCleanup(bool cleanup) override;
-    void reorderChild(Node* child, int zOrder) override;
     void paint() override;
     void draw() override;
 
 private:
-    void rebuildDescendants();
-    void collect(Node* node);
-    void detachSprites(Node* node);
+    void collect(Sprite* sprite, std::vector<Sprite*>& order);
+    void updateTransforms(Node* node);
 
     TextureAtlas* m_pobTextureAtlas = nullptr;
     BlendFunc m_blendFunc;
     std::vector<Sprite*> m_descendants;
-    bool m_bDescendantsDirty = true;
 };
 
 } // namespace stage

@@ -50,6 +50,9 @@ public:
 private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache() override;
+    // Parses a sheet and adds its frames (all or none); added gets the new names.
+    bool parseSheet(const std::string& sheet, const std::string& textureDir, Texture2D* texture,
+                    const std::string& source, std::set<std::string>& added);
 
     std::map<std::string, SpriteFrame*> m_frames;
     // Frame names by sheet file, so that a sheet can be removed again.
