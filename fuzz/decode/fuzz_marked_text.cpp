@@ -1,0 +1,10 @@
+// "Marked2XML" over arbitrary bytes.
+#include "FuzzLuaState.h"
+#include "lua_normal/LuaTextFunctions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    lua_State* L = fuzzLuaState();
+    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
+    fuzzCall(L, QnLuaMarked2XML, 1);
+    return 0;
+}
