@@ -301,6 +301,7 @@ void Director::drawScene() {
 }
 
 void Director::mainLoop() {
+    std::lock_guard<std::mutex> lock(m_loopMutex);
     if (m_bPurgeDirectorInNextLoop) {
         m_bPurgeDirectorInNextLoop = false;
         purgeDirector();
@@ -311,7 +312,9 @@ void Director::mainLoop() {
 }
 
 void Director::mainLoopOffline() {
-    if (m_bForeground)
+    // Never waits for the GL thread: a frame in progress already runs the logic.
+    std::unique_lock<std::mutex> lock(m_loopMutex, std::try_to_lock);
+    if (!lock.owns_lock() || m_bForeground || !m_bInvalid)
         return;
     updateScene();
     PoolManager::sharedPoolManager()->drain();

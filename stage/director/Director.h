@@ -9,6 +9,9 @@
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace stage {
 
 class ActionManager;
@@ -67,7 +70,9 @@ public:
     bool isPaused() const { return m_bPaused; }
     // One frame: updateScene() then drawing, then the autorelease pool is drained.
     void mainLoop();
-    // Logic only, without drawing; runs only while the director is in the background.
+    // Logic only, without drawing, for the background thread: runs only while the
+    // director is in the background with its animation stopped, and never at the same
+    // time as mainLoop() (a frame in progress makes it skip this step).
     void mainLoopOffline();
     // The logic step: frame delta, scheduler, then one post of the frame semaphore.
     void updateScene();
@@ -155,13 +160,16 @@ protected:
     EGLView* m_pobOpenGLView = nullptr;
     Projection m_eProjection = kProjection2D;
     double m_dAnimationInterval = 1.0 / 60;
-    bool m_bInvalid = true;
+    // Read by the background thread.
+    std::atomic<bool> m_bInvalid{true};
     bool m_bPaused = false;
     bool m_bPurgeDirectorInNextLoop = false;
     bool m_bDisplayStats = false;
     bool m_bNextDeltaTimeZero = true;
     bool m_bSendCleanupToScene = false;
-    bool m_bForeground = true;
+    std::atomic<bool> m_bForeground{true};
+    // Held by mainLoop() and mainLoopOffline(): one logic step at a time.
+    std::mutex m_loopMutex;
     float m_fDeltaTime = 0;
     int64_t m_lastUpdateMicros = 0;
     unsigned int m_uTotalFrames = 0;

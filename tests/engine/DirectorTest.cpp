@@ -5,6 +5,7 @@
 #include "stage/director/Scheduler.h"
 #include "stage/scene/Scene.h"
 
+#include <thread>
 #include <vector>
 
 using namespace stage;
@@ -102,6 +103,36 @@ TEST_F(DirectorTest, OfflineLoopRunsLogicOnlyInTheBackground) {
     director()->mainLoopOffline();
     EXPECT_EQ(semaphore->getPostCount(), posts + 1);
     EXPECT_EQ(director()->getTotalFrames(), 0u); // nothing drawn
+    // Once the animation runs again the frames do the logic, even before the
+    // foreground flag is set.
+    director()->startAnimation();
+    director()->mainLoopOffline();
+    EXPECT_EQ(semaphore->getPostCount(), posts + 1);
+}
+
+// Goes to the background in the middle of a frame and runs an offline step meanwhile,
+// as the background thread might.
+class PauseMidFrame : public Ref {
+public:
+    void update(float) override {
+        Director* director = Director::sharedDirector();
+        director->stopAnimation();
+        director->setForeground(false);
+        unsigned int before = director->getFrameSemaphore()->getPostCount();
+        std::thread([director] { director->mainLoopOffline(); }).join();
+        offlineStepsDuringFrame = director->getFrameSemaphore()->getPostCount() - before;
+    }
+    unsigned int offlineStepsDuringFrame = 99;
+};
+
+TEST_F(DirectorTest, OfflineLoopNeverRunsDuringAFrame) {
+    PauseMidFrame* probe = new PauseMidFrame();
+    director()->getScheduler()->scheduleUpdateForTarget(probe, 0, false);
+    director()->startAnimation();
+    director()->mainLoop();
+    EXPECT_EQ(probe->offlineStepsDuringFrame, 0u);
+    director()->getScheduler()->unscheduleAllForTarget(probe);
+    probe->release();
 }
 
 TEST_F(DirectorTest, TestPeriodCountsFramesWhileItRunsDown) {
