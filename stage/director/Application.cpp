@@ -4,7 +4,11 @@
 #include "stage/director/Background.h"
 #include "stage/director/Director.h"
 #include "stage/director/NotificationCenter.h"
+#include "stage/gl/DrawPrimitives.h"
+#include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
+#include "stage/gl/ShaderCache.h"
+#include "stage/gl/TextureCache.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +59,12 @@ bool Application::isBackground() {
 void Application::resetAll() {
     // The background thread runs the logic step; it must not run while GL objects reload.
     Background::sharedBackground()->end();
+    // Every GL object of the lost context is gone: forget them, then build them again.
+    TextureCache::invalidateAllTextures();
+    DrawPrimitives::init();
+    GLStateCache::invalidateStateCache();
+    ShaderCache::sharedShaderCache()->reloadDefaultShaders();
+    TextureCache::reloadAllTextures();
     MatrixStack::shared()->reset();
     Director* director = Director::sharedDirector();
     director->setGLDefaultValues();

@@ -14,11 +14,15 @@
 #include "stage/gl/DrawStats.h"
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
+#include "stage/gl/TextureCache.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/LabelTTF.h"
 #include "stage/scene/Scene.h"
+#include "stage/scene/SpriteFrameCache.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <cstdio>
 
 namespace stage {
 namespace {
@@ -27,6 +31,9 @@ Director* s_sharedDirector = nullptr;
 constexpr float kZRange = 1024.0f;
 // Seconds over which the statistics display averages the frame rate.
 constexpr float kStatsPeriod = 0.5f;
+// Unknown font names select the platform's default font.
+constexpr const char* kStatsFontName = "Arial";
+constexpr float kStatsFontSize = 16;
 } // namespace
 
 Director* Director::sharedDirector() {
@@ -42,7 +49,8 @@ void Director::purgeSharedDirector() {
         return;
     Director* director = s_sharedDirector;
     director->purgeDirector();
-    // Cleared first: nodes dying below must not create a new director.
+    // Released while still the shared director: layers dying with it unregister from its
+    // dispatchers, which it releases last.
     director->release();
     s_sharedDirector = nullptr;
 }
@@ -413,14 +421,34 @@ AffineTransform Director::getFramebufferTransform() const {
 
 // ---- Statistics ----
 
+void Director::createStatsLabel() {
+    releaseAndClear(m_pStatsLabel);
+    LabelTTF* label = LabelTTF::create("", kStatsFontName, kStatsFontSize);
+    if (!label) {
+        logPrint(LOG_ERROR, "stage", "the statistics label cannot be created");
+        return;
+    }
+    label->setAnchorPoint(Point(0, 0));
+    label->setPosition(Point(0, 0));
+    m_pStatsLabel = retained(label);
+}
+
 void Director::showStats() {
     ++m_uStatsFrames;
     m_fStatsElapsed += m_fDeltaTime;
-    if (m_fStatsElapsed < kStatsPeriod)
-        return;
-    m_fFrameRate = m_uStatsFrames / m_fStatsElapsed;
-    m_uStatsFrames = 0;
-    m_fStatsElapsed = 0;
+    if (m_fStatsElapsed >= kStatsPeriod) {
+        m_fFrameRate = m_uStatsFrames / m_fStatsElapsed;
+        m_uStatsFrames = 0;
+        m_fStatsElapsed = 0;
+        if (m_pStatsLabel) {
+            char text[64];
+            snprintf(text, sizeof text, "FPS: %.1f  draws: %u", m_fFrameRate,
+                     m_uDrawCallsLastFrame);
+            m_pStatsLabel->setString(text);
+        }
+    }
+    if (m_bDisplayStats && m_pStatsLabel)
+        m_pStatsLabel->visit();
 }
 
 // ---- Test period ----

@@ -23,6 +23,7 @@ class Scene;
 class Scheduler;
 class TouchDispatcher;
 class KeypadDispatcher;
+class LabelTTF;
 class Volume;
 
 // Only the orthographic projection of the 2D engine.
@@ -90,10 +91,12 @@ public:
     // Frames per second measured over the last statistics period.
     float getFrameRate() const { return m_fFrameRate; }
 
-    // Statistics display.
+    // Statistics display: a label in the lower left corner with the frame rate and the
+    // draw calls of a frame, refreshed every half second.
     void setDisplayStats(bool on) { m_bDisplayStats = on; }
     bool isDisplayStats() const { return m_bDisplayStats; }
     void createStatsLabel();
+    LabelTTF* getStatsLabel() const { return m_pStatsLabel; }
 
     // Shared services.
     Scheduler* getScheduler() const { return m_pScheduler; }
@@ -180,7 +183,7 @@ protected:
     Scene* m_pNextScene = nullptr;
     Array* m_pobScenesStack = nullptr;
     Node* m_pNotificationNode = nullptr;
-    Node* m_pStatsLabel = nullptr;
+    LabelTTF* m_pStatsLabel = nullptr;
 
     Scheduler* m_pScheduler = nullptr;
     ActionManager* m_pActionManager = nullptr;
