@@ -205,18 +205,19 @@ TEST_F(CollectorSliceTest, EachSliceFollowsOneFramePost) {
     EXPECT_EQ(readingsBefore, clock.readings());
     EXPECT_TRUE(log.lines().empty());
 
-    // One post at a time: wait for the slice it allows to start, then for it to end by
-    // taking the script lock ourselves.
+    // Frames are posted only while this thread holds the script lock, so a slice can
+    // run only in the gap after such a post, and at most one per gap: the previous
+    // slice's ready() drops any post made before it. Each changed reading of the clock
+    // seen under the lock is then one slice.
     int slices = 0;
-    while (log.lines().empty()) {
-        int64_t before = clock.readings();
-        while (clock.readings() == before && log.lines().empty()) {
-            frames()->post();
-            std::this_thread::yield();
-        }
-        if (clock.readings() == before) break;
+    int64_t seen = clock.readings();
+    for (;;) {
         LuaAutoMutex lock(getScriptLock());
-        ++slices;
+        int64_t now = clock.readings();
+        if (now != seen) ++slices;
+        seen = now;
+        if (!log.lines().empty()) break;
+        frames()->post();
     }
     ASSERT_EQ(1u, log.lines().size());
     int steps = 0, total = 0, maxPause = 0;
@@ -224,8 +225,9 @@ TEST_F(CollectorSliceTest, EachSliceFollowsOneFramePost) {
                         &steps, &total, &maxPause));
     EXPECT_GT(steps, 1);
     EXPECT_EQ(slices, steps);
-    // A slice steps while at most 2 ms have passed: it ends within 3 ms.
-    EXPECT_LE(maxPause, 3);
+    // A slice steps while at most 2 ms have passed; here the reading that ends it and
+    // the one that measures it move the clock on by a tick each.
+    EXPECT_LE(maxPause, 4);
 }
 
 } // namespace

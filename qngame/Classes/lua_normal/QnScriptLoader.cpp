@@ -6,7 +6,6 @@
 
 #include "script_support/JitCode.h"
 #include "stage/io/FileUtils.h"
-#include "stage/platform/Log.h"
 
 #include <lua.hpp>
 #include <string>
@@ -19,12 +18,11 @@ const char s_moduleCacheSlot = 0;
 constexpr int kCountKey = 0;
 
 // Loads a file as a chunk named chunkName, leaving the chunk or the load error on the
-// stack. A file that cannot be read loads as an empty chunk.
+// stack. A file that cannot be read (the file utilities log it) loads as an empty chunk.
 int loadFile(lua_State* L, const std::string& path, const char* chunkName) {
     stage::FileUtils* files = stage::FileUtils::sharedFileUtils();
     std::vector<unsigned char> data;
-    if (!files->getFileData(files->fullPathForFilename(path), data))
-        stage::logPrint(stage::LOG_WARN, "lua", "cannot read script file %s", path.c_str());
+    files->getFileData(files->fullPathForFilename(path), data);
     jit_decode(data.data(), data.size());
     return luaL_loadbuffer(L, reinterpret_cast<const char*>(data.data()), data.size(), chunkName);
 }
@@ -90,7 +88,7 @@ int qn_lua_require(lua_State* L) {
             return lua_error(L);
         lua_call(L, 0, LUA_MULTRET);
         storeResults(L, name, top + 1, lua_gettop(L) - top);
-        lua_replace(L, top + 1);
+        lua_insert(L, top + 1);
         lua_settop(L, top + 1);
     }
     return unpackResults(L);

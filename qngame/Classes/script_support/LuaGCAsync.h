@@ -39,6 +39,7 @@ public:
     virtual void threadRun();
 
     float getPauseLimit() const { return m_fPauseLimit; }
+    bool isPaused() const { return m_paused; }
 
 private:
     LuaGCAsync(lua_State* state, stage::Clock* clock);
