@@ -1,10 +1,5 @@
-#include "EngineFixture.h"
+#include "RenderFixture.h"
 
-#include "stage/director/EGLView.h"
-#include "stage/gl/DrawPrimitives.h"
-#include "stage/gl/GLStateCache.h"
-#include "stage/gl/ShaderCache.h"
-#include "stage/platform/linux/EglSurface.h"
 #include "stage/scene/LayerColor.h"
 #include "stage/scene/Scene.h"
 
@@ -15,29 +10,13 @@ using namespace stage_test;
 
 namespace {
 
-constexpr int kSize = 64;
-
 struct PixelRect {
     int x0, y0, x1, y1; // GL pixels, [x0, x1) x [y0, y1); empty when x0 == x1
     bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 };
 
-class ContentClipRenderTest : public EngineFixture {
+class ContentClipRenderTest : public RenderFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ASSERT_TRUE(surface.init(kSize, kSize)) << surface.lastError();
-        view.setFrameSize(kSize, kSize);
-        director()->setOpenGLView(&view);
-        ShaderCache::sharedShaderCache()->loadDefaultShaders();
-        DrawPrimitives::init();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        DrawPrimitives::free();
-        ShaderCache::purgeSharedShaderCache();
-        GLStateCache::invalidateStateCache();
-    }
     static Layer* clipLayer(float x, float y, float w, float h) {
         Layer* layer = Layer::create();
         layer->setContentSize(Size(w, h));
@@ -62,7 +41,7 @@ protected:
         int wrong = 0;
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
-                const uint8_t* p = &rgba[((kSize - 1 - y) * kSize + x) * 4];
+                const uint8_t* p = pixelAt(rgba, x, y);
                 uint8_t r = red.contains(x, y) && !green.contains(x, y) ? 255 : 0;
                 uint8_t g = green.contains(x, y) ? 255 : 0;
                 if (p[0] != r || p[1] != g || p[2] != 0)
@@ -71,9 +50,6 @@ protected:
         }
         EXPECT_EQ(wrong, 0);
     }
-
-    EglSurface surface;
-    EGLView view;
 };
 
 TEST_F(ContentClipRenderTest, LayerDrawsOnlyInsideItsRectangle) {
