@@ -3,6 +3,7 @@
 // director's whole loop (logic, drawing, buffer swap) and waits for the GL work to end.
 #include "stage/director/Director.h"
 #include "stage/director/EGLView.h"
+#include "stage/gl/ShaderCache.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/platform/linux/EglSurface.h"
 #include "stage/scene/Scene.h"

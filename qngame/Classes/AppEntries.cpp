@@ -5,6 +5,7 @@
 #include "stage/director/Background.h"
 #include "stage/director/Director.h"
 #include "stage/director/NotificationCenter.h"
+#include "stage/gl/ShaderCache.h"
 #include "stage/io/FileUtils.h"
 #include "stage/platform/Log.h"
 #include "stage/script/ScriptEngine.h"
@@ -38,6 +39,8 @@ void appRendererInit(int width, int height) {
     logPrint(LOG_DEBUG, "JNI_MAIN", "daemon path:flag(%s)raw(%s)log(%s)", s_logPaths.flag.c_str(),
              s_logPaths.raw.c_str(), s_logPaths.log.c_str());
 
+    // The engine's built-in programs, once per process; a new context rebuilds them.
+    ShaderCache::sharedShaderCache()->loadDefaultShaders();
     QnEGLView::sharedOpenGLView()->setFrameSize(static_cast<float>(width),
                                                 static_cast<float>(height));
     s_pApplication = new GameApplication();

@@ -105,6 +105,12 @@ void AppRun::runFrames(long frames) {
 }
 
 namespace {
+struct ChunkRun {
+    const std::string& code;
+    std::string error;
+    bool ok = false;
+};
+
 struct GlobalRead {
     const char* name;
     std::string text;
@@ -112,11 +118,30 @@ struct GlobalRead {
 };
 } // namespace
 
+bool AppRun::runScript(const std::string& code, std::string* error) {
+    auto* engine = stage::ScriptEngineManager::sharedManager()->getScriptEngine();
+    if (!engine)
+        return false;
+    ChunkRun run{code, "", false};
+    engine->executeCustomFunction(
+        [](lua_State* L, void* data) {
+            auto* r = static_cast<ChunkRun*>(data);
+            r->ok = luaL_loadstring(L, r->code.c_str()) == 0 && lua_pcall(L, 0, 0, 0) == 0;
+            if (!r->ok)
+                r->error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+            lua_settop(L, 0);
+        },
+        &run);
+    if (error)
+        *error = run.error;
+    return run.ok;
+}
+
 std::string AppRun::scriptGlobal(const char* name) {
     auto* engine = stage::ScriptEngineManager::sharedManager()->getScriptEngine();
     if (!engine)
         return "no engine";
-    GlobalRead read{name, "nil"};
+    GlobalRead read{name, "nil", 0};
     engine->executeCustomFunction(
         [](lua_State* L, void* data) {
             auto* r = static_cast<GlobalRead*>(data);
@@ -137,7 +162,7 @@ int AppRun::scriptHandler(const char* name) {
     auto* engine = stage::ScriptEngineManager::sharedManager()->getScriptEngine();
     if (!engine)
         return 0;
-    GlobalRead read{name, ""};
+    GlobalRead read{name, "", 0};
     engine->executeCustomFunction(
         [](lua_State* L, void* data) {
             auto* r = static_cast<GlobalRead*>(data);

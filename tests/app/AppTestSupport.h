@@ -57,6 +57,8 @@ public:
     double time() const { return (m_host->getFrame() - 1) * kDt; }
     ClientHost& host() { return *m_host; }
 
+    // Runs a chunk in the current script engine; false (with the message) when it fails.
+    static bool runScript(const std::string& code, std::string* error = nullptr);
     // Reads a script global as text ("nil" when unset) through the current script engine.
     static std::string scriptGlobal(const char* name);
     // A handler reference to the script global function name (0 if it is none).

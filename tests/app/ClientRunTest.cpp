@@ -14,6 +14,9 @@ struct PackageCase {
     const char* name;
     const char* package;
 };
+void PrintTo(const PackageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClientRun : public ::testing::TestWithParam<PackageCase> {};
 

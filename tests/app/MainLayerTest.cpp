@@ -13,8 +13,8 @@ class MainLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptEngineManager::sharedManager()->setScriptEngine(LuaEngine::engine());
-        ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine();
-        engine->executeString("keys = {} function onKey(event) keys[#keys + 1] = event end");
+        ASSERT_TRUE(
+            AppRun::runScript("keys = {} function onKey(event) keys[#keys + 1] = event end"));
     }
     void TearDown() override { ScriptEngineManager::purgeSharedManager(); }
 
@@ -22,8 +22,7 @@ protected:
         return Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(key);
     }
     static std::string keys() {
-        ScriptEngineManager::sharedManager()->getScriptEngine()->executeString(
-            "seen = table.concat(keys, ',')");
+        AppRun::runScript("seen = table.concat(keys, ',')");
         return AppRun::scriptGlobal("seen");
     }
 };

@@ -3,6 +3,7 @@
 #include "devtools/QnRestrict.h"
 #include "AppTestSupport.h"
 #include "script_support/LuaEngine.h"
+#include "stage/base/AutoreleasePool.h"
 #include "stage/director/Director.h"
 #include "stage/director/Scheduler.h"
 
@@ -76,6 +77,7 @@ TEST_F(QnRestrictTest, TheUpdateRunsOnlyWhileListenersExist) {
     EXPECT_EQ(second.heard.size(), 1u);
     restrict->removeListener("a");
     EXPECT_FALSE(restrict->isScheduled());
+    PoolManager::sharedPoolManager()->drain();
     EXPECT_EQ(second.retainCount(), 1u) << "the removed listener's target was released";
 }
 
@@ -89,9 +91,9 @@ TEST_F(QnRestrictTest, AListenerMayRemoveItselfWhileItRuns) {
 
 TEST_F(QnRestrictTest, AScriptListenerGetsTheWordsAsArguments) {
     ScriptEngineManager::sharedManager()->setScriptEngine(LuaEngine::engine());
-    ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine();
-    engine->executeString("function onEngine(...) got = table.concat({...}, '|') .. '#' .. "
-                          "select('#', ...) end function onBroken() error('listener') end");
+    ASSERT_TRUE(
+        AppRun::runScript("function onEngine(...) got = table.concat({...}, '|') .. '#' .. "
+                          "select('#', ...) end function onBroken() error('listener') end"));
     restrict->addListener("engine", AppRun::scriptHandler("onEngine"));
     restrict->addListener("broken", AppRun::scriptHandler("onBroken"));
     restrict->setPendingCommand("engine interval  7");

@@ -57,6 +57,9 @@ struct TimelineCase {
     bool partnerLogo;
     double seconds; // when the main module's scene follows
 };
+void PrintTo(const TimelineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LogoTimeline : public ::testing::TestWithParam<TimelineCase> {};
 
@@ -69,6 +72,7 @@ TEST_P(LogoTimeline, TheMainModuleFollowsTheLogos) {
     ASSERT_TRUE(app.start());
     Scene* start = GameApplication::getStartScene();
     ASSERT_NE(start, nullptr);
+    app.runFrames(1);
     ASSERT_EQ(runningScene(), start);
 
     if (c.partnerLogo) {
@@ -130,6 +134,9 @@ struct SettingsCase {
     double interval;
     bool stats;
 };
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupSettings : public ::testing::TestWithParam<SettingsCase> {};
 
@@ -209,6 +216,9 @@ struct BadInputCase {
     void (*prepare)(AppRun& app);
     const char* logged;
 };
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupBadInput : public ::testing::TestWithParam<BadInputCase> {};
 
@@ -219,10 +229,10 @@ TEST_P(StartupBadInput, IsLoggedAndStartUpGoesOn) {
     LogRecorder log;
     ASSERT_TRUE(app.start());
     Scene* start = GameApplication::getStartScene();
-    app.runUntil(3.0 + 3 * kDt);
+    app.runUntil(6.0 + 3 * kDt); // past both logos
     EXPECT_NE(runningScene(), start) << "start-up stopped";
     EXPECT_TRUE(log.contains(c.logged)) << "not logged: " << c.logged;
-    EXPECT_EQ(ScriptEngineManager::sharedManager()->getScriptEngine() != nullptr, true);
+    EXPECT_NE(ScriptEngineManager::sharedManager()->getScriptEngine(), nullptr);
     unsigned int drawn = Director::sharedDirector()->getTotalFrames();
     app.runFrames(5);
     EXPECT_EQ(Director::sharedDirector()->getTotalFrames(), drawn + 5);
