@@ -38,6 +38,7 @@ private:
     Stage() {
         if (!m_surface.init(kWidth, kHeight))
             return;
+        ShaderCache::sharedShaderCache()->loadDefaultShaders();
         auto* view = new EGLView();
         EGLView::setSharedOpenGLView(view);
         view->setFrameSize(kWidth, kHeight);
