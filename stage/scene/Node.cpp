@@ -63,17 +63,19 @@ void Node::setAnchorPoint(const Point& anchor) {
     if (anchor == m_obAnchorPoint)
         return;
     m_obAnchorPoint = anchor;
-    m_obAnchorPointInPoints =
-        Point(m_obContentSize.width * anchor.x, m_obContentSize.height * anchor.y);
-    setTransformDirty();
+    updateAnchorPointInPoints();
 }
 
 void Node::setContentSize(const Size& size) {
     if (size == m_obContentSize)
         return;
     m_obContentSize = size;
-    m_obAnchorPointInPoints =
-        Point(size.width * m_obAnchorPoint.x, size.height * m_obAnchorPoint.y);
+    updateAnchorPointInPoints();
+}
+
+void Node::updateAnchorPointInPoints() {
+    m_obAnchorPointInPoints = Point(m_obContentSize.width * m_obAnchorPoint.x,
+                                    m_obContentSize.height * m_obAnchorPoint.y);
     setTransformDirty();
 }
 

@@ -159,6 +159,7 @@ protected:
     void detachChild(Node* child, bool cleanup);
     void childrenAlloc();
     void setTransformDirty();
+    void updateAnchorPointInPoints();
 
     float m_fRotation = 0;
     float m_fScaleX = 1, m_fScaleY = 1;

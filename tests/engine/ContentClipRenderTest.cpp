@@ -31,7 +31,10 @@ protected:
         LayerColor* corner = LayerColor::create(Color4B(0, 255, 0, 255), 8, 8);
         corner->setPosition(kSize - 8, kSize - 8);
         scene->addChild(corner, 1);
-        director()->runWithScene(scene);
+        if (director()->getRunningScene())
+            director()->replaceScene(scene);
+        else
+            director()->runWithScene(scene);
         director()->mainLoop();
     }
     void expectPixels(const PixelRect& red) {
@@ -52,52 +55,49 @@ protected:
     }
 };
 
-TEST_F(ContentClipRenderTest, LayerDrawsOnlyInsideItsRectangle) {
-    Scene* scene = Scene::create();
-    Layer* clip = clipLayer(16, 16, 32, 32);
-    scene->addChild(clip);
-    drawFrame(scene, clip);
-    expectPixels({16, 16, 48, 48});
-    EXPECT_EQ(director()->getDrawCallsLastFrame(), 2u);
-}
+struct ClipCase {
+    const char* name;
+    Rect outer; // an enclosing clip layer, none when empty
+    Rect inner; // relative to the outer layer
+    float scale;
+    bool visible;
+    PixelRect red;
+    unsigned int drawCalls;
+};
 
-TEST_F(ContentClipRenderTest, NestedClipsIntersect) {
-    Scene* scene = Scene::create();
-    Layer* outer = clipLayer(0, 0, 40, 40);
-    Layer* inner = clipLayer(20, 20, 40, 40);
-    scene->addChild(outer);
-    outer->addChild(inner);
-    drawFrame(scene, inner);
-    expectPixels({20, 20, 40, 40});
-}
-
-TEST_F(ContentClipRenderTest, LayerOutsideTheScissorBoxDrawsNothing) {
-    Scene* scene = Scene::create();
-    Layer* outer = clipLayer(0, 0, 16, 16);
-    Layer* inner = clipLayer(32, 32, 16, 16);
-    scene->addChild(outer);
-    outer->addChild(inner);
-    drawFrame(scene, inner);
-    expectPixels({0, 0, 0, 0});
-    EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u); // the corner only
-}
-
-TEST_F(ContentClipRenderTest, ScaledLayerClipsToItsTransformedRectangle) {
-    Scene* scene = Scene::create();
-    Layer* clip = clipLayer(8, 8, 8, 8);
-    clip->setScale(2); // about its centre (12, 12): covers 4 .. 20
-    scene->addChild(clip);
-    drawFrame(scene, clip);
-    expectPixels({4, 4, 20, 20});
-}
-
-TEST_F(ContentClipRenderTest, InvisibleClipLayerDrawsNothing) {
-    Scene* scene = Scene::create();
-    Layer* clip = clipLayer(16, 16, 32, 32);
-    clip->setVisible(false);
-    scene->addChild(clip);
-    drawFrame(scene, clip);
-    expectPixels({0, 0, 0, 0});
+TEST_F(ContentClipRenderTest, LayersDrawOnlyInsideTheirRectangles) {
+    const ClipCase cases[] = {
+        {"own rectangle", {}, {16, 16, 32, 32}, 1, true, {16, 16, 48, 48}, 2},
+        {"nested clips intersect", {0, 0, 40, 40}, {20, 20, 40, 40}, 1, true, {20, 20, 40, 40}, 2},
+        {"outside the scissor box: nothing",
+         {0, 0, 16, 16},
+         {32, 32, 16, 16},
+         1,
+         true,
+         {0, 0, 0, 0},
+         1},
+        // Scaled about its centre (12, 12): covers 4 .. 20.
+        {"scaled layer", {}, {8, 8, 8, 8}, 2, true, {4, 4, 20, 20}, 2},
+        {"invisible layer", {}, {16, 16, 32, 32}, 1, false, {0, 0, 0, 0}, 1},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = Scene::create();
+        Node* parent = scene;
+        if (c.outer.size.width > 0) {
+            parent = clipLayer(c.outer.origin.x, c.outer.origin.y, c.outer.size.width,
+                               c.outer.size.height);
+            scene->addChild(parent);
+        }
+        Layer* inner =
+            clipLayer(c.inner.origin.x, c.inner.origin.y, c.inner.size.width, c.inner.size.height);
+        inner->setScale(c.scale);
+        inner->setVisible(c.visible);
+        parent->addChild(inner);
+        drawFrame(scene, inner);
+        expectPixels(c.red);
+        EXPECT_EQ(director()->getDrawCallsLastFrame(), c.drawCalls); // the corner is one
+    }
 }
 
 } // namespace
