@@ -1,0 +1,71 @@
+#include "map/QnWaypointGraph.h"
+
+#include "map/QnPolygonWall.h"
+
+#include "stage/platform/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const char* kTag = "QnPath";
+}
+
+bool QnWaypointGraph::add(float x, float y) {
+    const int m_map_waypoints_num = count();
+    if (!(m_map_waypoints_num < QN_SCENE_WAYPOINT_MAX_NUM)) {
+        stage::logPrint(stage::LOG_WARN, kTag,
+                        "waypoint (%g, %g) refused, cause:m_map_waypoints_num < "
+                        "QN_SCENE_WAYPOINT_MAX_NUM",
+                        x, y);
+        return false;
+    }
+    m_x.push_back(x);
+    m_y.push_back(y);
+    m_scene_waypoint_conn.emplace_back();
+    return true;
+}
+
+float QnWaypointGraph::distance(int a, int b) const {
+    const float dx = m_x[a] - m_x[b];
+    const float dy = m_y[a] - m_y[b];
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void QnWaypointGraph::append(int index, int other) {
+    _QN_MAP_WAYPOINT_CONNECT_STRUCT& conn = m_scene_waypoint_conn[index];
+    if (!(conn.connect_waypoint_num < QN_SCENE_WAYPOINT_CONNECT_WAYPOINT_MAX_NUM)) {
+        if (!m_overflow_logged[index]) {
+            m_overflow_logged[index] = true;
+            stage::logPrint(stage::LOG_WARN, kTag,
+                            "waypoint %d: connection to %d and later ones refused, "
+                            "cause:m_scene_waypoint_conn[index].connect_waypoint_num < "
+                            "QN_SCENE_WAYPOINT_CONNECT_WAYPOINT_MAX_NUM",
+                            index, other);
+        }
+        return;
+    }
+    conn.connect_waypoint[conn.connect_waypoint_num++] = static_cast<unsigned short>(other);
+}
+
+void QnWaypointGraph::connect(const QnPolygonWallTable& walls) {
+    const int n = count();
+    m_scene_waypoint_conn.assign(static_cast<size_t>(n), _QN_MAP_WAYPOINT_CONNECT_STRUCT());
+    m_overflow_logged.assign(static_cast<size_t>(n), false);
+    // The wall test is symmetric, so each unordered pair is tested once. Visiting i in
+    // ascending order and j above i appends every list in ascending order.
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (walls.segmentTouches(m_x[i], m_y[i], m_x[j], m_y[j]))
+                continue;
+            append(i, j);
+            append(j, i);
+        }
+    }
+}
+
+bool QnWaypointGraph::isConnectedPair(int a, int b) const {
+    const _QN_MAP_WAYPOINT_CONNECT_STRUCT& conn = m_scene_waypoint_conn[a];
+    const unsigned short* end = conn.connect_waypoint + conn.connect_waypoint_num;
+    return std::binary_search(conn.connect_waypoint, end, static_cast<unsigned short>(b));
+}
