@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 using namespace stage;
@@ -79,6 +80,7 @@ void ClientHost::shutdown() {
     m_bStarted = false;
     appShutdown();
     Background::sharedBackground()->setClock(nullptr);
+    TextRenderer::setShared(nullptr);
 }
 
 void ClientHost::deliverLifecycle() {

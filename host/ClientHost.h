@@ -8,6 +8,9 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "stage/platform/linux/EglSurface.h"
+#include "stage/platform/linux/FreeTypeTextRenderer.h"
+
+#include <memory>
 
 class ClientHost {
 public:
@@ -31,6 +34,7 @@ public:
 
 private:
     bool setUpFiles();
+    void setUpText();
     void deliverLifecycle();
     void deliverInput();
     void recreateContext();
@@ -42,6 +46,7 @@ private:
     FrameCapture m_capture;
     FixedStepClock m_clock;
     stage::EglSurface m_surface;
+    std::unique_ptr<stage::FreeTypeTextRenderer> m_textRenderer;
     long m_frame = 0;
     bool m_bBackground = false;
     bool m_bStarted = false;

@@ -1,8 +1,8 @@
 // The logo frames of the sample package, drawn headless on Mesa, against reference
 // pictures. A small tolerance absorbs rounding differences between GL drivers. The
 // references are frames 20 and 80 of
-//   qnclient --assets build/<dir>/sample/package --dt 0.05 --skip-update \
-//            --frames 81 --capture DIR --capture-every 20
+//   qnclient --assets build/<dir>/sample/package --dt 0.05 --skip-update --frames 81
+//            --capture DIR --capture-every 20
 // and are drawn again when the sample's logos change.
 #include "AppTestSupport.h"
 #include "stage/io/Image.h"
