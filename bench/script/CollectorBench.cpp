@@ -1,7 +1,8 @@
 // Collector pacing on a heap of about 256 MB of churning tables: the worst wait of the
-// main thread for the script lock per frame while the paced collector runs (real
-// threads, frame posts from a frame loop), against one stop-the-world full collection
-// of the same heap.
+// main thread for the script lock while the paced collector runs (real threads, frame
+// posts from a 60 fps frame loop whose scripts run at the frame's start and once more
+// at a random moment of it), against one stop-the-world full collection of the same
+// heap.
 #include "script_support/LuaAutoMutex.h"
 #include "script_support/LuaEngine.h"
 #include "script_support/LuaGCAsync.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <lua.hpp>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -29,11 +31,49 @@ constexpr int kCyclesToWatch = 3;
 constexpr int kMaxFrames = 60 * 60;
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);
 
+// Two heaps of about 256 MB of small tables. Nested: 1,000 tables per container, each
+// frame replacing 2,000 of them in a hot part of 50 containers (game state) and making
+// 2,000 temporaries, the rest staying as loaded data. Flat: one array of all tables,
+// each frame replacing 2,000 anywhere in it, the worst case for an incremental
+// collector, whose single step over that array and whose atomic phase (it traverses
+// again every table written during marking) cannot be cut into slices.
+struct Layout {
+    const char* name;
+    const char* build;
+};
+
+const Layout kLayouts[] = {
+    {"nested",
+     "live = {} local n, i = 0, 0 "
+     "while collectgarbage('count') < %d * 1024 do "
+     "  n = n + 1 local c = {} live[n] = c "
+     "  for j = 1, 1000 do i = i + 1 c[j] = {i, i + 1, i + 2, tostring(i)} end "
+     "end "
+     "function frame() "
+     "  for j = 1, 2000 do local k = math.random(1000) live[math.random(50)][k] = {k, k + 1, k + 2, tostring(k)} end "
+     "  for j = 1, 2000 do local t = {j, j} end "
+     "end"},
+    {"flat",
+     "live = {} local i = 0 "
+     "while collectgarbage('count') < %d * 1024 do "
+     "  for j = 1, 10000 do i = i + 1 live[i] = {i, i + 1, i + 2, tostring(i)} end "
+     "end "
+     "local count = i "
+     "function frame() "
+     "  for j = 1, 2000 do local k = math.random(count) live[k] = {k, k + 1, k + 2, tostring(k)} end "
+     "  for j = 1, 2000 do local t = {j, j} end "
+     "end"},
+};
+
+struct Result {
+    double pacedWorstMs = 0;
+    double fullCollectMs = 0;
+};
+Result g_results[2];
+
 LuaEngine* g_engine = nullptr;
 std::atomic<int> g_cycles{0};
 std::string g_lastCycle;
-double g_pacedWorstMs = 0;
-double g_fullCollectMs = 0;
 
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -53,37 +93,30 @@ int heapMB() {
     return kb / 1024;
 }
 
-void openEngine() {
-    stage::setLogSink([](int, const std::string&, const std::string& message) {
-        if (message.rfind("LUA GC steps:", 0) == 0) {
-            g_lastCycle = message;
-            ++g_cycles;
-        }
-    });
+void openEngine(const Layout& layout) {
     g_engine = LuaEngine::engine();
     g_engine->retain();
     stage::ScriptEngineManager::sharedManager()->setScriptEngine(g_engine);
-    // About 256 MB of live tables; the frame handler replaces some and drops temporaries.
-    char build[512];
-    snprintf(build, sizeof build,
-             "live = {} local i = 0 "
-             "while collectgarbage('count') < %d * 1024 do "
-             "  for j = 1, 10000 do i = i + 1 live[i] = {i, i + 1, i + 2, tostring(i)} end "
-             "end "
-             "count = i "
-             "function frame() "
-             "  for j = 1, 2000 do local k = math.random(count) live[k] = {k, k + 1, k + 2, tostring(k)} end "
-             "  for j = 1, 2000 do local t = {j, j} end "
-             "end",
-             kTargetHeapMB);
+    char build[1024];
+    snprintf(build, sizeof build, layout.build, kTargetHeapMB);
     runLua(build);
 }
 
+void closeEngine() {
+    stage::ScriptEngineManager::sharedManager()->removeScriptEngine();
+    g_engine->closeState();
+    g_engine->release();
+    g_engine = nullptr;
+    stage::PoolManager::sharedPoolManager()->drain();
+}
+
 void BM_PacedCollectorWorstLockWait(benchmark::State& state) {
+    const int layout = static_cast<int>(state.range(0));
+    state.SetLabel(kLayouts[layout].name);
+    openEngine(kLayouts[layout]);
     stage::Director* director = stage::Director::sharedDirector();
-    LuaGCAsync* gc = g_engine->getLuaGC();
     // Cycles start every second instead of every five to see several within the run.
-    gc->setInterval(1.0f);
+    g_engine->getLuaGC()->setInterval(1.0f);
     int frameHandler = 0;
     g_engine->executeCustomFunction(
         [](lua_State* L, void* out) {
@@ -94,36 +127,45 @@ void BM_PacedCollectorWorstLockWait(benchmark::State& state) {
     for (auto _ : state) {
         g_cycles = 0;
         double worst = 0, total = 0;
-        int frames = 0;
+        int frames = 0, waits = 0;
         auto start = Clock::now();
+        std::mt19937 random(1);
+        std::uniform_int_distribution<int> touchAt(0, 10000);
+        auto scriptWork = [&] {
+            auto before = Clock::now();
+            LuaAutoMutex lock(getScriptLock());
+            double wait = millis(Clock::now() - before);
+            worst = std::max(worst, wait);
+            total += wait;
+            ++waits;
+            g_engine->executeFunctionWithFloatData(frameHandler, director->getDeltaTime());
+        };
         while (g_cycles < kCyclesToWatch && frames < kMaxFrames) {
             auto frameStart = Clock::now();
-            // The logic step posts the frame semaphore; script work right after it (a
-            // touch, a message) meets the collector's slice if one is running.
+            // The frame's scheduled script work, then the logic step's post of the frame
+            // semaphore (a slice may start now), then input handled by a script at any
+            // moment of the frame.
+            scriptWork();
             director->updateScene();
-            auto before = Clock::now();
-            {
-                LuaAutoMutex lock(getScriptLock());
-                double wait = millis(Clock::now() - before);
-                worst = std::max(worst, wait);
-                total += wait;
-                g_engine->executeFunctionWithFloatData(frameHandler, director->getDeltaTime());
-            }
+            std::this_thread::sleep_for(std::chrono::microseconds(touchAt(random)));
+            scriptWork();
             ++frames;
             std::this_thread::sleep_until(frameStart + kFramePeriod);
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        g_pacedWorstMs = worst;
+        g_results[layout].pacedWorstMs = worst;
         state.counters["frames"] = frames;
-        state.counters["cycles"] = g_cycles;
+        state.counters["cycles"] = g_cycles.load();
         state.counters["heap_MB"] = heapMB();
         state.counters["worst_wait_ms"] = worst;
-        state.counters["mean_wait_ms"] = total / std::max(frames, 1);
+        state.counters["mean_wait_ms"] = total / std::max(waits, 1);
     }
-    fprintf(stderr, "last paced cycle: %s\n", g_lastCycle.c_str());
+    fprintf(stderr, "%s, last paced cycle: %s\n", kLayouts[layout].name, g_lastCycle.c_str());
 }
 
 void BM_FullCollectionStall(benchmark::State& state) {
+    const int layout = static_cast<int>(state.range(0));
+    state.SetLabel(kLayouts[layout].name);
     // The peer: the whole cycle at once, as a plain collectgarbage("collect") does it.
     g_engine->getLuaGC()->finish();
     for (auto _ : state) {
@@ -137,30 +179,38 @@ void BM_FullCollectionStall(benchmark::State& state) {
             },
             &ms);
         state.SetIterationTime(ms / 1000);
-        g_fullCollectMs = std::max(g_fullCollectMs, ms);
+        g_results[layout].fullCollectMs = std::max(g_results[layout].fullCollectMs, ms);
         state.counters["heap_MB"] = heapMB();
         state.counters["stall_ms"] = ms;
     }
+    closeEngine();
 }
 
-BENCHMARK(BM_PacedCollectorWorstLockWait)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullCollectionStall)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each paced run opens its heap and the full collection after it closes it.
+BENCHMARK(BM_PacedCollectorWorstLockWait)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCollectionStall)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedCollectorWorstLockWait)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCollectionStall)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    openEngine();
+    stage::setLogSink([](int, const std::string&, const std::string& message) {
+        if (message.rfind("LUA GC steps:", 0) == 0) {
+            g_lastCycle = message;
+            ++g_cycles;
+        }
+    });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_pacedWorstMs > 0 || g_fullCollectMs > 0) {
-        printf("paced worst lock wait %.2f ms, full collection %.2f ms: the paced stall is 1/%.1f of it "
-               "(target: at most 1/20)\n",
-               g_pacedWorstMs, g_fullCollectMs, g_fullCollectMs / std::max(g_pacedWorstMs, 0.001));
-    }
-    stage::ScriptEngineManager::sharedManager()->removeScriptEngine();
-    g_engine->closeState();
-    g_engine->release();
     stage::setLogSink(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const Result& r = g_results[i];
+        if (r.pacedWorstMs <= 0 || r.fullCollectMs <= 0) continue;
+        printf("%s heap: paced worst lock wait %.2f ms, full collection %.2f ms: the paced stall is 1/%.1f of it "
+               "(target: at most 1/20)\n",
+               kLayouts[i].name, r.pacedWorstMs, r.fullCollectMs, r.fullCollectMs / r.pacedWorstMs);
+    }
     return 0;
 }
