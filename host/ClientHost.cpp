@@ -46,9 +46,38 @@ bool ClientHost::setUpFiles() {
     return files->setPackagePath(assets);
 }
 
+// The phone draws text with its Java renderer; here FreeType draws it from the font the
+// package carries (copied out to the storage root, since a zip entry has no file path).
+// A package without it falls back to the font the build was made with.
+void ClientHost::setUpText() {
+    FileUtils* files = FileUtils::sharedFileUtils();
+    std::vector<unsigned char> bytes;
+    std::string font = QN_FALLBACK_FONT;
+    if (files->getFileData(files->fullPathForFilename(QN_PACKAGE_FONT), bytes)) {
+        std::filesystem::path copy =
+            std::filesystem::path(files->getWritablePath()) / QN_PACKAGE_FONT;
+        std::error_code error;
+        std::filesystem::create_directories(copy.parent_path(), error);
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (out.good())
+            font = copy.string();
+    } else {
+        logPrint(LOG_WARN, kTag, "the package has no %s: text uses %s", QN_PACKAGE_FONT,
+                 QN_FALLBACK_FONT);
+    }
+    m_textRenderer = std::make_unique<FreeTypeTextRenderer>(font);
+    if (m_textRenderer->isValid())
+        TextRenderer::setShared(m_textRenderer.get());
+    else
+        logPrint(LOG_ERROR, kTag, "no font for text in %s", font.c_str());
+}
+
 bool ClientHost::start() {
     if (!setUpFiles())
         return false;
+    setUpText();
     if (!m_options.inputFile.empty()) {
         std::string error;
         if (!m_input.loadFile(m_options.inputFile, error)) {
