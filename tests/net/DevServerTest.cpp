@@ -1,0 +1,35 @@
+#include "DevServerTest.h"
+
+#include "MainThread.h"
+#include "MessageRecorder.h"
+#include "QnThread/QnConnectionState.h"
+#include "QnThread/QnScramble.h"
+
+DevServerTest::DevServerTest()
+    : server({QN_DEVSERVER, "--port", "0", "--modulus", std::to_string(kModulus), "--control-type",
+              std::to_string(kControlType), "--quiet"}) {
+    QnNsThread::qnSetScrambleModulus(kModulus);
+}
+
+DevServerTest::~DevServerTest() {
+    QnNsThread::qnSetScrambleModulus(QnNsThread::kQnScrambleModulusDefault);
+}
+
+void DevServerTest::connectAndReceive() {
+    ASSERT_GT(server.port(), 0) << server.firstLine();
+    net.command("1, '127.0.0.1', " + std::to_string(server.port()));
+    net.command("3");
+    runFramesUntil([] { return QnNsThread::cSocket.IsConnected(); });
+}
+
+void DevServerTest::control(const std::string& commands) {
+    net.script().withState([&](lua_State* L) {
+        lua_pushlstring(L, commands.data(), commands.size());
+        lua_setglobal(L, "serverCommands");
+    });
+    net.command("2, " + std::to_string(kControlType) + ", 0, 0, 0, 0, serverCommands");
+}
+
+void DevServerTest::waitForMessages(size_t count) {
+    runFramesUntil([count] { return MessageRecorder::messages().size() >= count; });
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The client connected to a development game server started for the test. Both sides
+// use a scrambling modulus other than the default, so that the setting is shown to be
+// the one in force.
+#include "ChildProcess.h"
+#include "ScriptedNet.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+class DevServerTest : public ::testing::Test {
+protected:
+    static constexpr int kModulus = 97;
+    static constexpr int kControlType = 9000;
+
+    DevServerTest();
+    ~DevServerTest() override;
+
+    // Commands 1 and 3, then waits until connected.
+    void connectAndReceive();
+    // Sends the server commands (see tools/devserver/DevScript.h) as a control message.
+    void control(const std::string& commands);
+    // Runs frames until at least count messages were delivered.
+    void waitForMessages(size_t count);
+
+    ChildProcess server;
+    ScriptedNet net;
+};
