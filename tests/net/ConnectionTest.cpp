@@ -2,6 +2,7 @@
 // the wire, the commands, faults of the server and of the frame.
 #include "DevServerTest.h"
 #include "LogRecorder.h"
+#include "LoopbackPort.h"
 #include "MainThread.h"
 #include "MessageRecorder.h"
 #include "QnThread/QnConnectionState.h"
@@ -11,11 +12,7 @@
 #include "stage/director/Director.h"
 #include "stage/platform/Log.h"
 
-#include <arpa/inet.h>
 #include <atomic>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace QnNsThread;
 
@@ -157,20 +154,8 @@ TEST_F(Connection, ASecondReceiveCommandWaitsAndDeliversNothingTwice) {
     expectFrame(MessageRecorder::messages()[2], 3, textBody("again"));
 }
 
-int refusingPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd); // nothing listens there now
-    return ntohs(address.sin_port);
-}
-
 TEST_F(Connection, ARefusedConnectionFailsQuietlyAndAReconnectWorks) {
-    net.command("1, '127.0.0.1', " + std::to_string(refusingPort()));
+    net.command("1, '127.0.0.1', " + std::to_string(unusedLoopbackPort()));
     net.command("3");
     runFramesUntil([] { return cSocket.IsFailed(); });
     EXPECT_FALSE(cSocket.IsConnected());
