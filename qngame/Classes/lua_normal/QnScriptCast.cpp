@@ -4,7 +4,12 @@
 #include "stage/actions/Action.h"
 #include "stage/base/Array.h"
 #include "stage/base/Dictionary.h"
+#include "stage/gl/Texture2D.h"
+#include "stage/scene/Animation.h"
+#include "stage/scene/LabelTTF.h"
 #include "stage/scene/Node.h"
+#include "stage/scene/Sprite.h"
+#include "stage/scene/SpriteFrame.h"
 #include "stage/script/ObjectRecords.h"
 
 #include <lua.hpp>
@@ -51,11 +56,11 @@ struct CastEntry {
 // In index order; index 0 is the generic object type.
 const CastEntry kCastTable[] = {
     {kGenericType, pushIfRefOf<stage::Ref>},
-    {"Sprite", pushNothing},
-    {"SpriteFrame", pushNothing},
+    {"Sprite", pushIfRefOf<stage::Sprite>},
+    {"SpriteFrame", pushIfRefOf<stage::SpriteFrame>},
     {"Node", pushIfRefOf<stage::Node>},
     {"Action", pushIfRefOf<stage::Action>},
-    {"Animation", pushNothing},
+    {"Animation", pushIfRefOf<stage::Animation>},
     {"Array", pushIfRefOf<stage::Array>},
     {"Canvas", pushNothing},
     {"Dictionary", pushIfRefOf<stage::Dictionary>},
@@ -63,8 +68,8 @@ const CastEntry kCastTable[] = {
     {"Size", pushIfValueOf},
     {"Rect", pushIfValueOf},
     {"LabelBMFont", pushNothing},
-    {"Texture2D", pushNothing},
-    {"LabelTTF", pushNothing},
+    {"Texture2D", pushIfRefOf<stage::Texture2D>},
+    {"LabelTTF", pushIfRefOf<stage::LabelTTF>},
     {"SWFSprite", pushNothing},
     {"CardinalSplineTo", pushNothing},
 };

@@ -1,0 +1,67 @@
+// The engine's generated bindings as scripts use them: typed objects, one user datum
+// per object, handlers from script functions, dead objects disarmed.
+#include "ScriptTestEngine.h"
+
+#include "stage/base/AutoreleasePool.h"
+#include "stage/director/Director.h"
+#include "stage/director/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BindingsTest : public ::testing::Test {
+protected:
+    ScriptTestEngine script;
+};
+
+TEST_F(BindingsTest, ObjectsKeepTheirMostDerivedType) {
+    ASSERT_EQ("", script.run(R"(
+        root = Node:create()
+        root:setPosition(3, 4)
+        layer = Layer:create()
+        root:addChild(layer, 1, 7)
+        scene = Scene:create()
+    )"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"root:getPosition().x, root:getPosition().y", "3, 4"},
+        {"tolua.type(root:getChildByTag(7))", "Layer"},
+        {"rawequal(root:getChildByTag(7), layer)", "true"},
+        {"rawequal(layer:getParent(), root)", "true"},
+        {"root:getChildrenCount(), root:getChildren():count()", "1, 1"},
+        {"tolua.type(cast('Node', layer))", "Layer"},
+        {"tolua.type(cast('Scene', scene))", "Scene"},
+        {"cast('Sprite', layer)", "nil"},
+        {"tolua.type(Sequence:createWithTwoActions(DelayTime:create(1), FadeOut:create(1)))", "Sequence"},
+        {"tolua.type(cast('Action', MoveTo:create(1, Point:new(1, 2))))", "MoveTo"},
+        {"Director:sharedDirector():getAnimationInterval() > 0", "true"},
+        {"kTextAlignmentCenter, kTouchesOneByOne", "1, 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+}
+
+TEST_F(BindingsTest, ScriptFunctionsBecomeHandlers) {
+    ASSERT_EQ("", script.run(R"(
+        ticks = 0
+        entry = Director:sharedDirector():getScheduler():scheduleScriptFunc(function(dt) ticks = ticks + dt end, 0, false)
+        node = Node:create()
+        node:registerScriptHandler(function() end)
+    )"));
+    EXPECT_EQ("true, true", script.eval("entry > 0, node:getScriptHandler() ~= 0"));
+    stage::Director::sharedDirector()->getScheduler()->update(0.25f);
+    EXPECT_EQ("0.25", script.eval("ticks"));
+    ASSERT_EQ("", script.run("Director:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"));
+    stage::Director::sharedDirector()->getScheduler()->update(0.25f);
+    EXPECT_EQ("0.25", script.eval("ticks"));
+}
+
+TEST_F(BindingsTest, DeadObjectsFailCleanly) {
+    ASSERT_EQ("", script.run("gone = Node:create() gone:setTag(5)"));
+    EXPECT_EQ("5", script.eval("gone:getTag()"));
+    // The autorelease pool held the only reference.
+    stage::PoolManager::sharedPoolManager()->drain();
+    EXPECT_EQ("false", script.eval("(pcall(gone.getTag, gone))"));
+    EXPECT_EQ("false", script.eval("(pcall(function() Node:create():addChild(gone) end))"));
+}
+
+} // namespace
