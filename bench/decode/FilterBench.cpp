@@ -3,6 +3,7 @@
 // against a dense table with exactly one table step per byte, the automaton's ideal.
 // The text holds no keyword but one at its very end, so every scan reads all of it.
 #include "PeerRatio.h"
+#include "Utf8.h"
 
 #include "lua_normal/LuaTextFunctions.h"
 #include "lua_normal/QnFilterKeys.h"
@@ -31,14 +32,6 @@ std::vector<std::string> readList() {
     return list;
 }
 
-std::string utf8(unsigned code) {
-    std::string s;
-    s += static_cast<char>(0xE0 | (code >> 12));
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-    return s;
-}
-
 // Chat-like text from the same characters as the keywords, with every keyword that
 // occurs by chance broken by blanking its last character.
 std::string makeText(const QnFilterKeys& keys) {
@@ -47,7 +40,7 @@ std::string makeText(const QnFilterKeys& keys) {
     while (text.size() < kTextBytes) {
         unsigned kind = random() % 20;
         if (kind < 12) {
-            text += utf8(0x4E00 + random() % 4000);
+            text += utf8Of(0x4E00 + random() % 4000);
         } else if (kind < 17) {
             for (unsigned i = 0, n = 2 + random() % 6; i < n; ++i)
                 text += static_cast<char>('a' + random() % 26);

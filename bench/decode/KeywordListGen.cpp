@@ -1,6 +1,8 @@
 // Writes the benchmark's list of 10,000 keywords: the real Chinese list first, then
 // made-up words of two or three common Chinese characters and of four to seven Latin
 // letters, as a large chat filter holds them.
+#include "Utf8.h"
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -13,13 +15,6 @@ namespace {
 constexpr size_t kKeywords = 10000;
 constexpr unsigned kCommonCharacters = 3000; // from U+4E00
 
-std::string utf8(unsigned code) {
-    std::string s;
-    s += static_cast<char>(0xE0 | (code >> 12));
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-    return s;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,7 +34,7 @@ int main(int argc, char** argv) {
         unsigned kind = random() % 10;
         if (kind < 7) {
             for (unsigned i = 0, n = kind < 4 ? 2 : 3; i < n; ++i)
-                k += utf8(0x4E00 + random() % kCommonCharacters);
+                k += utf8Of(0x4E00 + random() % kCommonCharacters);
         } else {
             for (unsigned i = 0, n = 4 + random() % 4; i < n; ++i)
                 k += static_cast<char>('a' + random() % 26);

@@ -116,41 +116,34 @@ bool decodedRoles(lua_State* L) {
     return ok;
 }
 
-void BM_QnProtocolParse(benchmark::State& state) {
-    Fixture& f = Fixture::shared();
-    lua_State* L = f.L;
-    auto once = [&] {
-        lua_pushcfunction(L, QnLuaProtocolParse);
-        lua_pushinteger(L, kRoleListClass);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, f.block);
-        lua_call(L, 2, 1);
-    };
-    once();
+// Decodes the message over and over; decodeOnce pushes one decoded table.
+template <typename Decode> void runDecoding(benchmark::State& state, Decode decodeOnce) {
+    lua_State* L = Fixture::shared().L;
+    decodeOnce(L);
     if (!decodedRoles(L))
         state.SkipWithError("decoding failed");
     for (auto _ : state) {
-        once();
+        decodeOnce(L);
         lua_settop(L, 0);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_QnProtocolParse(benchmark::State& state) {
+    runDecoding(state, [](lua_State* L) {
+        lua_pushcfunction(L, QnLuaProtocolParse);
+        lua_pushinteger(L, kRoleListClass);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Fixture::shared().block);
+        lua_call(L, 2, 1);
+    });
+}
+
 void BM_CjsonDecode(benchmark::State& state) {
-    Fixture& f = Fixture::shared();
-    lua_State* L = f.L;
-    auto once = [&] {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, f.decode);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, f.json);
+    runDecoding(state, [](lua_State* L) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Fixture::shared().decode);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Fixture::shared().json);
         lua_call(L, 1, 1);
-    };
-    once();
-    if (!decodedRoles(L))
-        state.SkipWithError("decoding failed");
-    for (auto _ : state) {
-        once();
-        lua_settop(L, 0);
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 BENCHMARK(BM_QnProtocolParse)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <lua.hpp>
+#include <type_traits>
 
 namespace {
 const char* const kBufferMetatable = "__LUA_BUFFER_METATABLE";
@@ -30,36 +31,17 @@ int64_t elementIndex(lua_State* L, int count) {
     return static_cast<int64_t>(index);
 }
 
-int getInt(lua_State* L) {
+// The element of type T (Width bytes) at the index of argument 2, or nil.
+template <typename T, int Width> int getElement(lua_State* L) {
     const BufferDatum* buffer = checkBuffer(L);
-    int64_t i = elementIndex(L, buffer->length / 4);
+    int64_t i = elementIndex(L, buffer->length / Width);
     if (i < 0) {
         lua_pushnil(L);
         return 1;
     }
-    lua_pushinteger(L, static_cast<int32_t>(qnReadLittleEndian(buffer->bytes + 4 * i, 4)));
-    return 1;
-}
-
-int getShort(lua_State* L) {
-    const BufferDatum* buffer = checkBuffer(L);
-    int64_t i = elementIndex(L, buffer->length / 2);
-    if (i < 0) {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_pushinteger(L, static_cast<int16_t>(qnReadLittleEndian(buffer->bytes + 2 * i, 2)));
-    return 1;
-}
-
-int getByte(lua_State* L) {
-    const BufferDatum* buffer = checkBuffer(L);
-    int64_t i = elementIndex(L, buffer->length);
-    if (i < 0) {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_pushinteger(L, buffer->bytes[i]);
+    auto bits =
+        static_cast<std::make_unsigned_t<T>>(qnReadLittleEndian(buffer->bytes + Width * i, Width));
+    lua_pushinteger(L, static_cast<T>(bits));
     return 1;
 }
 
@@ -70,9 +52,9 @@ int getLength(lua_State* L) {
 } // namespace
 
 void lua_initbuffer(lua_State* L) {
-    static const luaL_Reg methods[] = {{"getInt", getInt},
-                                       {"getShort", getShort},
-                                       {"getByte", getByte},
+    static const luaL_Reg methods[] = {{"getInt", getElement<int32_t, 4>},
+                                       {"getShort", getElement<int16_t, 2>},
+                                       {"getByte", getElement<uint8_t, 1>},
                                        {"getLength", getLength},
                                        {nullptr, nullptr}};
     luaL_newmetatable(L, kBufferMetatable);
