@@ -10,13 +10,7 @@
 namespace stage {
 
 Animate* Animate::create(Animation* animation) {
-    Animate* animate = new Animate();
-    if (animate->initWithAnimation(animation)) {
-        animate->autorelease();
-        return animate;
-    }
-    animate->release();
-    return nullptr;
+    return createAutoreleased<Animate>([&](Animate* a) { return a->initWithAnimation(animation); });
 }
 
 Animate::~Animate() {

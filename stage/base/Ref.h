@@ -58,4 +58,16 @@ template <typename T> inline void releaseAndClear(T*& slot) {
     }
 }
 
+// Two-phase creation: a new T, initialised by init(T*); autoreleased when init
+// succeeds, destroyed (and null returned) when it fails.
+template <typename T, typename Init> inline T* createAutoreleased(Init init) {
+    T* object = new T();
+    if (!init(object)) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 } // namespace stage

@@ -39,13 +39,8 @@ std::string infoLog(GLuint object, bool isProgram) {
 
 GLProgram* GLProgram::createWithSource(const char* vertexSource, const char* fragmentSource,
                                        unsigned int attribMask) {
-    GLProgram* program = new GLProgram();
-    if (program->initWithSource(vertexSource, fragmentSource, attribMask)) {
-        program->autorelease();
-        return program;
-    }
-    program->release();
-    return nullptr;
+    return createAutoreleased<GLProgram>(
+        [&](GLProgram* p) { return p->initWithSource(vertexSource, fragmentSource, attribMask); });
 }
 
 GLProgram::GLProgram() = default;

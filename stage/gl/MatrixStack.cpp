@@ -56,20 +56,25 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k * 4 + row] * o.m[col * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                s += m[k * 4 + row] * o.m[col * 4 + k];
             r.m[col * 4 + row] = s;
         }
     return r;
 }
 
-AffineTransform Mat4::toAffine() const { return AffineTransform::make(m[0], m[1], m[4], m[5], m[12], m[13]); }
+AffineTransform Mat4::toAffine() const {
+    return AffineTransform::make(m[0], m[1], m[4], m[5], m[12], m[13]);
+}
 
 MatrixStack* MatrixStack::shared() {
     static MatrixStack s;
     return &s;
 }
 
-MatrixStack::MatrixStack() { reset(); }
+MatrixStack::MatrixStack() {
+    reset();
+}
 
 void MatrixStack::reset() {
     m_modelView.assign(1, Mat4::identity());
@@ -77,21 +82,31 @@ void MatrixStack::reset() {
     m_mode = MATRIX_MODELVIEW;
 }
 
-void MatrixStack::push() { stack().push_back(stack().back()); }
+void MatrixStack::push() {
+    stack().push_back(stack().back());
+}
 
 void MatrixStack::pop() {
     STAGE_ASSERT(stack().size() > 1, "matrix stack underflow");
     stack().pop_back();
 }
 
-void MatrixStack::loadIdentity() { stack().back() = Mat4::identity(); }
-void MatrixStack::load(const Mat4& m) { stack().back() = m; }
-void MatrixStack::multiply(const Mat4& m) { stack().back() = stack().back() * m; }
+void MatrixStack::loadIdentity() {
+    stack().back() = Mat4::identity();
+}
+void MatrixStack::load(const Mat4& m) {
+    stack().back() = m;
+}
+void MatrixStack::multiply(const Mat4& m) {
+    stack().back() = stack().back() * m;
+}
 
 const Mat4& MatrixStack::top(MatrixMode mode) const {
     return mode == MATRIX_MODELVIEW ? m_modelView.back() : m_projection.back();
 }
 
-Mat4 MatrixStack::mvp() const { return m_projection.back() * m_modelView.back(); }
+Mat4 MatrixStack::mvp() const {
+    return m_projection.back() * m_modelView.back();
+}
 
 } // namespace stage

@@ -7,10 +7,10 @@
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/gl/TextureCache.h"
+#include "stage/gl/VertexAttribs.h"
 #include "stage/platform/Log.h"
 
 #include <algorithm>
-#include <cstddef>
 
 namespace stage {
 namespace {
@@ -19,23 +19,13 @@ constexpr unsigned int kMaxQuadsPerDraw = 65536 / 4;
 } // namespace
 
 TextureAtlas* TextureAtlas::create(const std::string& file, unsigned int capacity) {
-    TextureAtlas* atlas = new TextureAtlas();
-    if (atlas->initWithFile(file, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    atlas->release();
-    return nullptr;
+    return createAutoreleased<TextureAtlas>(
+        [&](TextureAtlas* a) { return a->initWithFile(file, capacity); });
 }
 
 TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, unsigned int capacity) {
-    TextureAtlas* atlas = new TextureAtlas();
-    if (atlas->initWithTexture(texture, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    atlas->release();
-    return nullptr;
+    return createAutoreleased<TextureAtlas>(
+        [&](TextureAtlas* a) { return a->initWithTexture(texture, capacity); });
 }
 
 TextureAtlas::~TextureAtlas() {
@@ -164,19 +154,11 @@ void TextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
     if (m_pTexture)
         GLStateCache::bindTexture2D(m_pTexture->getName());
     GLStateCache::enableVertexAttribs(kVertexAttribFlag_PosColorTex);
-    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
     for (unsigned int done = 0; done < n;) {
         const unsigned int first = start + done;
         // A chunk never crosses a multiple of kMaxQuadsPerDraw, where indices restart.
         const unsigned int count = std::min(n - done, kMaxQuadsPerDraw - first % kMaxQuadsPerDraw);
-        const char* base =
-            reinterpret_cast<const char*>(&m_quads[first - first % kMaxQuadsPerDraw]);
-        glVertexAttribPointer(kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(V3F_C4B_T2F, vertices));
-        glVertexAttribPointer(kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              base + offsetof(V3F_C4B_T2F, colors));
-        glVertexAttribPointer(kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(V3F_C4B_T2F, texCoords));
+        setVertexAttribPointers(&m_quads[first - first % kMaxQuadsPerDraw].tl);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
                        &m_indices[static_cast<size_t>(first) * 6]);
         addDrawCalls(1);

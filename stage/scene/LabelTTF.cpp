@@ -5,29 +5,18 @@
 #include "stage/platform/Log.h"
 
 namespace stage {
-namespace {
-template <typename Init> LabelTTF* createWith(Init init) {
-    LabelTTF* label = new LabelTTF();
-    if (init(label)) {
-        label->autorelease();
-        return label;
-    }
-    label->release();
-    return nullptr;
-}
-} // namespace
-
 LabelTTF* LabelTTF::create() {
-    return createWith([](LabelTTF* l) { return l->init(); });
+    return createAutoreleased<LabelTTF>([](LabelTTF* l) { return l->init(); });
 }
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
-    return createWith([&](LabelTTF* l) { return l->initWithString(text, fontName, fontSize); });
+    return createAutoreleased<LabelTTF>(
+        [&](LabelTTF* l) { return l->initWithString(text, fontName, fontSize); });
 }
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextAlignment hAlignment) {
-    return createWith([&](LabelTTF* l) {
+    return createAutoreleased<LabelTTF>([&](LabelTTF* l) {
         return l->initWithString(text, fontName, fontSize, dimensions, hAlignment,
                                  kVerticalTextAlignmentTop);
     });
@@ -36,7 +25,7 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextAlignment hAlignment,
                            VerticalTextAlignment vAlignment) {
-    return createWith([&](LabelTTF* l) {
+    return createAutoreleased<LabelTTF>([&](LabelTTF* l) {
         return l->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
     });
 }

@@ -8,28 +8,17 @@
 #include "stage/gl/ShaderCache.h"
 
 namespace stage {
-namespace {
-template <typename Init> LayerColor* createWith(Init init) {
-    LayerColor* layer = new LayerColor();
-    if (init(layer)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
-} // namespace
-
 LayerColor* LayerColor::create() {
-    return createWith([](LayerColor* l) { return l->init(); });
+    return createAutoreleased<LayerColor>([](LayerColor* l) { return l->init(); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    return createWith([&](LayerColor* l) { return l->initWithColor(color); });
+    return createAutoreleased<LayerColor>([&](LayerColor* l) { return l->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return createWith([&](LayerColor* l) { return l->initWithColor(color, width, height); });
+    return createAutoreleased<LayerColor>(
+        [&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() {

@@ -9,29 +9,19 @@
 #include "stage/gl/Texture2D.h"
 #include "stage/gl/TextureAtlas.h"
 #include "stage/gl/TextureCache.h"
+#include "stage/gl/VertexAttribs.h"
 #include "stage/platform/Log.h"
 #include "stage/scene/ScissorBox.h"
 #include "stage/scene/SpriteBatchNode.h"
 #include "stage/scene/SpriteFrame.h"
 #include "stage/scene/SpriteFrameCache.h"
 
-#include <cstddef>
 #include <utility>
 
 namespace stage {
 namespace {
 const char* const kTag = "Sprite";
 constexpr unsigned int kInvalidAtlasIndex = 0xFFFFFFFFu;
-
-template <typename Init> Sprite* createWith(Init init) {
-    Sprite* sprite = new Sprite();
-    if (init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    sprite->release();
-    return nullptr;
-}
 
 Vertex3F corner(const AffineTransform& t, float x, float y) {
     const Point p = t.apply(Point(x, y));
@@ -40,31 +30,31 @@ Vertex3F corner(const AffineTransform& t, float x, float y) {
 } // namespace
 
 Sprite* Sprite::create() {
-    return createWith([](Sprite* s) { return s->init(); });
+    return createAutoreleased<Sprite>([](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    return createWith([&](Sprite* s) { return s->initWithFile(file); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return createWith([&](Sprite* s) { return s->initWithFile(file, rect); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return createWith([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    return createWith([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return createWith([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return createWith([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 Sprite::Sprite() : m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA} {}
@@ -496,14 +486,7 @@ void Sprite::draw() {
     GLStateCache::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
     GLStateCache::bindTexture2D(m_pobTexture->getName());
     GLStateCache::enableVertexAttribs(kVertexAttribFlag_PosColorTex);
-    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(&m_sQuad);
-    glVertexAttribPointer(kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, texCoords));
-    glVertexAttribPointer(kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(V3F_C4B_T2F, colors));
+    setVertexAttribPointers(&m_sQuad.tl);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     addDrawCalls(1);
     STAGE_CHECK_GL_ERROR();

@@ -13,23 +13,13 @@
 namespace stage {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned int capacity) {
-    SpriteBatchNode* batch = new SpriteBatchNode();
-    if (batch->initWithFile(file, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    batch->release();
-    return nullptr;
+    return createAutoreleased<SpriteBatchNode>(
+        [&](SpriteBatchNode* b) { return b->initWithFile(file, capacity); });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned int capacity) {
-    SpriteBatchNode* batch = new SpriteBatchNode();
-    if (batch->initWithTexture(texture, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    batch->release();
-    return nullptr;
+    return createAutoreleased<SpriteBatchNode>(
+        [&](SpriteBatchNode* b) { return b->initWithTexture(texture, capacity); });
 }
 
 SpriteBatchNode::~SpriteBatchNode() {

@@ -5,25 +5,13 @@
 #include "stage/platform/Log.h"
 
 namespace stage {
-namespace {
-template <typename Init> SpriteFrame* createWith(Init init) {
-    SpriteFrame* frame = new SpriteFrame();
-    if (init(frame)) {
-        frame->autorelease();
-        return frame;
-    }
-    frame->release();
-    return nullptr;
-}
-} // namespace
-
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect) {
     return create(textureFile, rect, false, Point(), rect.size);
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect, bool rotated,
                                  const Point& offset, const Size& originalSize) {
-    return createWith([&](SpriteFrame* f) {
+    return createAutoreleased<SpriteFrame>([&](SpriteFrame* f) {
         return f->initWithTextureFilename(textureFile, rect, rotated, offset, originalSize);
     });
 }
@@ -34,7 +22,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                             const Point& offset, const Size& originalSize) {
-    return createWith([&](SpriteFrame* f) {
+    return createAutoreleased<SpriteFrame>([&](SpriteFrame* f) {
         return f->initWithTexture(texture, rect, rotated, offset, originalSize);
     });
 }

@@ -113,18 +113,22 @@ TEST_F(BatchRenderTest, RemovedSpritesLeaveTheAtlasAndDrawOnTheirOwn) {
     red->release();
 }
 
-TEST_F(BatchRenderTest, ManySpritesGrowTheAtlas) {
-    for (int i = 0; i < 300; ++i) {
+TEST_F(BatchRenderTest, ManySpritesGrowTheAtlasAndDrawInIndexRangeChunks) {
+    // More quads than 16-bit indices reach: two draws, the second from its own base.
+    const int count = 17000;
+    for (int i = 0; i < count; ++i) {
         Sprite* sprite = Sprite::createWithTexture(m_texture, Rect(i % 2, 0, 1, 1));
         sprite->setPosition(
-            Point(static_cast<float>(i % 150) + 0.5f, static_cast<float>(i / 150) + 0.5f));
+            Point(static_cast<float>(i % kWidth) + 0.5f, static_cast<float>(i / kWidth) + 0.5f));
         m_batch->addChild(sprite);
     }
-    EXPECT_EQ(render(m_batch), 1u);
-    EXPECT_EQ(m_batch->getTextureAtlas()->getTotalQuads(), 300u);
+    EXPECT_EQ(render(m_batch), 2u);
+    EXPECT_EQ(m_batch->getTextureAtlas()->getTotalQuads(), static_cast<unsigned int>(count));
     EXPECT_TRUE(nearColor(pixel(0, 0), kRed));
     EXPECT_TRUE(nearColor(pixel(1, 0), kGreen));
-    EXPECT_TRUE(nearColor(pixel(149, 1), kGreen));
+    EXPECT_TRUE(nearColor(pixel(16384 % kWidth, 16384 / kWidth), kRed));
+    EXPECT_TRUE(nearColor(pixel((count - 1) % kWidth, (count - 1) / kWidth), kGreen));
+    EXPECT_TRUE(nearColor(pixel(count % kWidth, count / kWidth), kBlack));
 }
 
 using BatchRenderDeathTest = BatchRenderTest;
