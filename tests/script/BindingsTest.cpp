@@ -60,7 +60,7 @@ TEST_F(BindingsTest, DeadObjectsFailCleanly) {
     EXPECT_EQ("5", script.eval("gone:getTag()"));
     // The autorelease pool held the only reference.
     stage::PoolManager::sharedPoolManager()->drain();
-    EXPECT_EQ("false", script.eval("(pcall(gone.getTag, gone))"));
+    EXPECT_EQ("false", script.eval("(pcall(function() return gone:getTag() end))"));
     EXPECT_EQ("false", script.eval("(pcall(function() Node:create():addChild(gone) end))"));
 }
 
