@@ -10,6 +10,7 @@
 #include "script_support/LuaGCAsync.h"
 #include "stage/base/Array.h"
 #include "stage/director/Director.h"
+#include "stage/io/FileUtils.h"
 #include "stage/platform/MessageBox.h"
 
 #include <cstring>
@@ -164,6 +165,15 @@ TEST_F(CoreApiTest, DofileRunsEveryTimeAndReadsScrambledBytecode) {
     EXPECT_EQ("compiled", script.eval("dofile('" + path + "')"));
     EXPECT_EQ("compiled", script.eval("dofile('" + path + "')"));
     EXPECT_EQ("2", script.eval("ran"));
+}
+
+TEST_F(CoreApiTest, RequireLoadsScriptsCompiledAndScrambledByTheBuild) {
+    std::string file = QN_COMPILED_SCRIPT;
+    ASSERT_NE(0x1B, std::ifstream(file, std::ios::binary).get());
+    stage::FileUtils::sharedFileUtils()->addPackageDictionary("compiled", {{"lua/compiled.lua", file}});
+    EXPECT_EQ("compiled, 2", script.eval("require('lua/compiled')"));
+    EXPECT_EQ("lua/compiled.lua", script.eval("findClassFile(Compiled)"));
+    stage::FileUtils::sharedFileUtils()->removePackageDictionary("compiled");
 }
 
 TEST_F(CoreApiTest, RaiseAppendsTheMessageAndTracebackToTheLogFile) {
