@@ -213,6 +213,8 @@ int LuaEngine::pushIntegerToLuaStack(int n) {
 
 int LuaEngine::pushFloatToLuaStack(int n) {
     if (!m_state) return 0;
+    // Under the lock like every other push: the collector thread steps the same state.
+    LuaAutoMutex lock(getScriptLock());
     lua_pushnumber(m_state, n);
     return lua_gettop(m_state);
 }
