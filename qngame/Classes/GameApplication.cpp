@@ -7,6 +7,7 @@
 #include "QnEGLView.h"
 #include "QnThread/QnThreadAll.h"
 #include "devtools/QnRestrict.h"
+#include "lua_normal/LuaBuffer.h"
 #include "lua_normal/LuaNormal.h"
 #include "lua_normal/QnConfig.h"
 #include "lua_normal/QnLuaRegist.h"
@@ -80,6 +81,7 @@ void showLogoSprite(const std::string& file, SEL_CallFuncN callback, Ref* target
 void registerScriptApi(lua_State* L, void*) {
     s_pLuaRegist = new QnLuaRegist(L);
     QnLuaRegistCallbackAll(s_pLuaRegist);
+    lua_initbuffer(L);
     QnDebugStart(L);
     QnThreadStartAll(L);
 

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "GameApplication.h"
 #include "devtools/QnRestrict.h"
+#include "lua_normal/LuaBuffer.h"
 #include "stage/director/Background.h"
 #include "stage/director/Director.h"
 #include "stage/director/NotificationCenter.h"
@@ -11,6 +12,10 @@
 #include "stage/script/ScriptEngine.h"
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <lua.h>
+}
 
 using namespace stage;
 
@@ -126,6 +131,23 @@ TEST(Startup, LaunchSendsTheStartEventAndConnectsTheListeners) {
     for (const char* name : {"limit", "input", "memory", "texture", "fonttex"})
         EXPECT_TRUE(QnRestrict::sharedRestrict()->hasListener(name)) << name;
     EXPECT_EQ(Director::sharedDirector()->getAbstractWindowSize(), Size(800, 480));
+}
+
+TEST(Startup, TheScriptStartUpInstallsTheScriptApi) {
+    AppRun app;
+    ASSERT_TRUE(app.start());
+    app.runUntil(3.0 + kDt);
+    EXPECT_EQ(AppRun::scriptGlobal("QnThreadCreate"), "function") << "thread framework started";
+    // The byte-buffer type that server messages arrive in.
+    ScriptEngineManager::sharedManager()->getScriptEngine()->executeCustomFunction(
+        [](lua_State* L, void*) {
+            const unsigned char bytes[] = {7, 0, 0, 0};
+            lua_pushbuffer(L, bytes, sizeof bytes);
+            lua_setglobal(L, "buffer");
+        },
+        nullptr);
+    ASSERT_TRUE(AppRun::runScript("word = buffer:getInt(0)"));
+    EXPECT_EQ(AppRun::scriptGlobal("word"), "7");
 }
 
 struct SettingsCase {
