@@ -50,6 +50,19 @@ const float kLogoShowSeconds = 2;
 const float kLogoFadeSeconds = 1;
 const int kDefaultFramesPerSecond = 30;
 
+// The test console's commands that the application listens to, in registration order.
+struct ConsoleListener {
+    const char* name;
+    SEL_RestrictNotify method;
+};
+const ConsoleListener kConsoleListeners[] = {
+    {"limit", restrict_selector(AppObserverDelegate::listenRestrictLimit)},
+    {"input", restrict_selector(AppObserverDelegate::listenRestrictInput)},
+    {"memory", restrict_selector(AppObserverDelegate::listenRestrictMemory)},
+    {"texture", restrict_selector(AppObserverDelegate::listenRestrictTexture)},
+    {"fonttex", restrict_selector(AppObserverDelegate::listenFontCommand)},
+};
+
 // The logos scale with the window on each axis on its own, not by the design scale.
 Point logoScale() {
     Size win = Director::sharedDirector()->getWinSize();
@@ -116,6 +129,10 @@ GameApplication::~GameApplication() {
     s_pLuaRegist = nullptr;
     NotificationCenter::sharedNotificationCenter()->removeObserver(m_pObserver,
                                                                    "event_come_to_foreground");
+    // The console retains its listeners' target, which must not outlive the application
+    // it calls.
+    for (const ConsoleListener& listener : kConsoleListeners)
+        QnRestrict::sharedRestrict()->removeListener(listener.name);
     releaseAndClear(m_pObserver);
 }
 
@@ -133,17 +150,8 @@ bool GameApplication::applicationDidFinishLaunching() {
         m_pObserver, callfuncO_selector(AppObserverDelegate::listenNotification),
         "event_come_to_foreground", nullptr);
 
-    QnRestrict* restrict = QnRestrict::sharedRestrict();
-    restrict->addListener("limit", m_pObserver,
-                          restrict_selector(AppObserverDelegate::listenRestrictLimit));
-    restrict->addListener("input", m_pObserver,
-                          restrict_selector(AppObserverDelegate::listenRestrictInput));
-    restrict->addListener("memory", m_pObserver,
-                          restrict_selector(AppObserverDelegate::listenRestrictMemory));
-    restrict->addListener("texture", m_pObserver,
-                          restrict_selector(AppObserverDelegate::listenRestrictTexture));
-    restrict->addListener("fonttex", m_pObserver,
-                          restrict_selector(AppObserverDelegate::listenFontCommand));
+    for (const ConsoleListener& listener : kConsoleListeners)
+        QnRestrict::sharedRestrict()->addListener(listener.name, m_pObserver, listener.method);
 
     pScene = Scene::create();
     director->runWithScene(pScene);

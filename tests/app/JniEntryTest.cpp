@@ -2,6 +2,7 @@
 #include "AppEntries.h"
 #include "AppTestSupport.h"
 #include "GameApplication.h"
+#include "devtools/QnRestrict.h"
 #include "qngame/platform/android/JavaVMSlot.h"
 #include "stage/director/Director.h"
 #include "stage/director/NotificationCenter.h"
@@ -46,4 +47,6 @@ TEST(JniEntries, RendererEntriesDriveTheApplication) {
     EXPECT_TRUE(Director::sharedDirector()->isAnimating());
     EXPECT_TRUE(Director::sharedDirector()->isForeground());
     appShutdown();
+    EXPECT_FALSE(QnRestrict::sharedRestrict()->hasListener("limit"))
+        << "the console must not keep the observer of a destroyed application";
 }
