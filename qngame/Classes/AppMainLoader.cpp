@@ -8,13 +8,7 @@ const char* const kMainModule = "lua/QnMain";
 }
 
 AppMainLoader* AppMainLoader::create() {
-    auto* loader = new AppMainLoader();
-    if (!loader->init()) {
-        delete loader;
-        return nullptr;
-    }
-    loader->autorelease();
-    return loader;
+    return stage::createNode<AppMainLoader>();
 }
 
 void AppMainLoader::onEnter() {

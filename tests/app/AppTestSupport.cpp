@@ -104,74 +104,49 @@ void AppRun::runFrames(long frames) {
     }
 }
 
-namespace {
-struct ChunkRun {
-    const std::string& code;
-    std::string error;
-    bool ok = false;
-};
-
-struct GlobalRead {
-    const char* name;
-    std::string text;
-    int handler = 0;
-};
-} // namespace
-
-bool AppRun::runScript(const std::string& code, std::string* error) {
+bool AppRun::withState(const std::function<void(lua_State*)>& body) {
     auto* engine = stage::ScriptEngineManager::sharedManager()->getScriptEngine();
     if (!engine)
         return false;
-    ChunkRun run{code, "", false};
     engine->executeCustomFunction(
         [](lua_State* L, void* data) {
-            auto* r = static_cast<ChunkRun*>(data);
-            r->ok = luaL_loadstring(L, r->code.c_str()) == 0 && lua_pcall(L, 0, 0, 0) == 0;
-            if (!r->ok)
-                r->error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+            (*static_cast<const std::function<void(lua_State*)>*>(data))(L);
             lua_settop(L, 0);
         },
-        &run);
-    if (error)
-        *error = run.error;
-    return run.ok;
+        const_cast<std::function<void(lua_State*)>*>(&body));
+    return true;
+}
+
+bool AppRun::runScript(const std::string& code, std::string* error) {
+    bool ok = false;
+    withState([&](lua_State* L) {
+        ok = luaL_loadstring(L, code.c_str()) == 0 && lua_pcall(L, 0, 0, 0) == 0;
+        if (!ok && error)
+            *error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+    });
+    return ok;
 }
 
 std::string AppRun::scriptGlobal(const char* name) {
-    auto* engine = stage::ScriptEngineManager::sharedManager()->getScriptEngine();
-    if (!engine)
-        return "no engine";
-    GlobalRead read{name, "nil", 0};
-    engine->executeCustomFunction(
-        [](lua_State* L, void* data) {
-            auto* r = static_cast<GlobalRead*>(data);
-            lua_getglobal(L, r->name);
-            if (lua_isboolean(L, -1))
-                r->text = lua_toboolean(L, -1) ? "true" : "false";
-            else if (lua_isstring(L, -1))
-                r->text = lua_tostring(L, -1);
-            else if (!lua_isnil(L, -1))
-                r->text = luaL_typename(L, -1);
-            lua_settop(L, 0);
-        },
-        &read);
-    return read.text;
+    std::string text = "nil";
+    withState([&](lua_State* L) {
+        lua_getglobal(L, name);
+        if (lua_isboolean(L, -1))
+            text = lua_toboolean(L, -1) ? "true" : "false";
+        else if (lua_isstring(L, -1))
+            text = lua_tostring(L, -1);
+        else if (!lua_isnil(L, -1))
+            text = luaL_typename(L, -1);
+    });
+    return text;
 }
 
 int AppRun::scriptHandler(const char* name) {
-    auto* engine = stage::ScriptEngineManager::sharedManager()->getScriptEngine();
-    if (!engine)
-        return 0;
-    GlobalRead read{name, "", 0};
-    engine->executeCustomFunction(
-        [](lua_State* L, void* data) {
-            auto* r = static_cast<GlobalRead*>(data);
-            lua_getglobal(L, r->name);
-            if (lua_isfunction(L, -1))
-                r->handler = luaL_ref(L, LUA_REGISTRYINDEX);
-            else
-                lua_pop(L, 1);
-        },
-        &read);
-    return read.handler;
+    int handler = 0;
+    withState([&](lua_State* L) {
+        lua_getglobal(L, name);
+        if (lua_isfunction(L, -1))
+            handler = luaL_ref(L, LUA_REGISTRYINDEX);
+    });
+    return handler;
 }

@@ -3,6 +3,7 @@
 // temporary package directory and storage root, a fixed frame delta, the log recorded.
 #include "ClientHost.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     double time() const { return (m_host->getFrame() - 1) * kDt; }
     ClientHost& host() { return *m_host; }
 
+    // Runs body with the current script engine's state, under its lock; false without an
+    // engine. The stack is emptied afterwards.
+    static bool withState(const std::function<void(lua_State*)>& body);
     // Runs a chunk in the current script engine; false (with the message) when it fails.
     static bool runScript(const std::string& code, std::string* error = nullptr);
     // Reads a script global as text ("nil" when unset) through the current script engine.

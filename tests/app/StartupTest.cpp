@@ -139,13 +139,11 @@ TEST(Startup, TheScriptStartUpInstallsTheScriptApi) {
     app.runUntil(3.0 + kDt);
     EXPECT_EQ(AppRun::scriptGlobal("QnThreadCreate"), "function") << "thread framework started";
     // The byte-buffer type that server messages arrive in.
-    ScriptEngineManager::sharedManager()->getScriptEngine()->executeCustomFunction(
-        [](lua_State* L, void*) {
-            const unsigned char bytes[] = {7, 0, 0, 0};
-            lua_pushbuffer(L, bytes, sizeof bytes);
-            lua_setglobal(L, "buffer");
-        },
-        nullptr);
+    AppRun::withState([](lua_State* L) {
+        const unsigned char bytes[] = {7, 0, 0, 0};
+        lua_pushbuffer(L, bytes, sizeof bytes);
+        lua_setglobal(L, "buffer");
+    });
     ASSERT_TRUE(AppRun::runScript("word = buffer:getInt(0)"));
     EXPECT_EQ(AppRun::scriptGlobal("word"), "7");
 }
