@@ -144,6 +144,10 @@ public:
     void setNetworkDelay(int ms) { m_nNetworkDelay = ms; }
     int getNetworkDelay() const { return m_nNetworkDelay; }
 
+    // The rectangle the scripts give for fitting the view around the soft keyboard.
+    void setKeyboardAdapterRect(const Rect& rect) { m_obKeyboardAdapterRect = rect; }
+    const Rect& getKeyboardAdapterRect() const { return m_obKeyboardAdapterRect; }
+
     // Whether the application is in the foreground.
     void setForeground(bool foreground) { m_bForeground = foreground; }
     bool isForeground() const { return m_bForeground; }
@@ -200,6 +204,7 @@ protected:
     float m_fTestPeriod = 0;
     int m_nTestFrameCount = 0;
     int m_nNetworkDelay = 0;
+    Rect m_obKeyboardAdapterRect;
 
     // Statistics over the current period.
     float m_fStatsElapsed = 0;

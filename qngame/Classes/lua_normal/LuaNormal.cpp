@@ -1,5 +1,6 @@
 #include "lua_normal/LuaNormal.h"
 
+#include "lua_normal/LuaNormalClass.h"
 #include "lua_normal/LuaNormalCore.h"
 #include "lua_normal/QnLuaRegist.h"
 
@@ -37,5 +38,6 @@ const CoreGlobal kCoreGlobals[] = {
 int QnLuaRegistCallbackAll(QnLuaRegist* regist) {
     for (const CoreGlobal& global : kCoreGlobals)
         regist->QnLuaRegistMake(global.name, global.function);
+    QnLuaRegistCallbackClass(regist);
     return 1;
 }
