@@ -11,7 +11,7 @@ PACKAGES=(
   libegl-dev libgles-dev libgl1-mesa-dri
   default-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
-  python3
+  python3 openssl
 )
 
 missing=()

@@ -37,6 +37,17 @@ unsigned int splitRandom() {
 }
 } // namespace
 
+struct CClientSocket::Descriptor {
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor() { close(fd); }
+    const int fd;
+};
+
+std::shared_ptr<CClientSocket::Descriptor> CClientSocket::descriptor() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_socket;
+}
+
 void CClientSocket::ClearFlags() {
     m_connected = false;
     m_failed = false;
@@ -56,7 +67,10 @@ bool CClientSocket::Connect(const char* host, unsigned short port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = inet_addr(host);
-    m_socket = fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_socket = std::make_shared<Descriptor>(fd);
+    }
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
         m_connected = true;
     } else if (errno != EINPROGRESS && errno != EINTR) {
@@ -72,13 +86,14 @@ bool CClientSocket::Try(unsigned ms) {
         stage::Thread::sleep(ms);
         return false;
     }
-    const int fd = m_socket;
+    const std::shared_ptr<Descriptor> socket = descriptor();
     short revents = 0;
-    if (fd < 0) {
+    if (!socket) {
         // Closed meanwhile: nothing to poll, only the slice to wait.
         stage::Thread::sleep(ms);
         return true;
     }
+    const int fd = socket->fd;
     if (waitFor(fd, POLLOUT, static_cast<int>(ms), revents) <= 0)
         return true;
     int error = 0;
@@ -106,7 +121,10 @@ int CClientSocket::Send(const char* data, int len) {
 }
 
 int CClientSocket::_Send(const char* data, int len) {
-    const int fd = m_socket;
+    const std::shared_ptr<Descriptor> socket = descriptor();
+    if (!socket)
+        return -1;
+    const int fd = socket->fd;
     int sent = 0;
     while (sent < len) {
         // MSG_NOSIGNAL: a peer that has gone must not end the process with SIGPIPE.
@@ -120,7 +138,7 @@ int CClientSocket::_Send(const char* data, int len) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The socket buffer is full: wait for room, unless the socket was closed.
             short revents = 0;
-            if (m_socket != fd)
+            if (descriptor() != socket)
                 return -1;
             if (waitFor(fd, POLLOUT, kWriteWaitMillis, revents) < 0)
                 return -1;
@@ -134,12 +152,13 @@ int CClientSocket::_Send(const char* data, int len) {
 }
 
 int CClientSocket::Recv(char* buf, int size, unsigned ms) {
-    const int fd = m_socket;
+    const std::shared_ptr<Descriptor> socket = descriptor();
     short revents = 0;
-    if (fd < 0) {
+    if (!socket) {
         stage::Thread::sleep(ms);
         return -1;
     }
+    const int fd = socket->fd;
     if (waitFor(fd, POLLIN, static_cast<int>(ms), revents) <= 0)
         return -1;
     if (revents & POLLNVAL)
@@ -149,10 +168,15 @@ int CClientSocket::Recv(char* buf, int size, unsigned ms) {
 }
 
 void CClientSocket::Close() {
-    const int fd = m_socket.exchange(-1);
-    // Closing a descriptor twice could close one that was opened again meanwhile.
-    if (fd >= 0)
-        close(fd);
+    std::shared_ptr<Descriptor> socket;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        socket.swap(m_socket);
+    }
+    // Wakes a read or write in progress on another thread. The descriptor is closed by
+    // whoever drops it last, so its number cannot be reused while it is still in use.
+    if (socket)
+        shutdown(socket->fd, SHUT_RDWR);
 }
 
 int CClientSocket::IntAddNtoh(char** p, int value) {

@@ -1,8 +1,12 @@
 #pragma once
 // The client's TCP socket (IPv4): non-blocking connect polled with Try, frames written in
-// two parts, reads in time slices. The descriptor and the two flags are atomic: one
-// thread connects and writes, another reads, the main thread closes.
+// two parts, reads in time slices. One thread connects and writes, another reads, the
+// main thread closes: the flags are atomic, and the descriptor is shared by every call
+// using it, so that a close never pulls it from under a read or a write. Close shuts the
+// connection down at once; the descriptor itself is closed when its last user is done.
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 class CClientSocket {
 public:
@@ -26,7 +30,7 @@ public:
     // Waits up to ms milliseconds for data and reads once: the byte count, 0 when the peer
     // has closed, -1 on timeout or error.
     int Recv(char* buf, int size, unsigned ms);
-    // Closes the descriptor, once: later calls (from any thread) do nothing.
+    // Ends the connection, once: later calls (from any thread) do nothing.
     void Close();
 
     bool IsConnected() const { return m_connected.load(); }
@@ -41,7 +45,11 @@ public:
     static int NbytesAnalysisNtoh(char* dst, char** p);
 
 private:
-    std::atomic<int> m_socket{-1};
+    struct Descriptor;
+    std::shared_ptr<Descriptor> descriptor();
+
+    std::mutex m_mutex;
+    std::shared_ptr<Descriptor> m_socket;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_failed{false};
 };

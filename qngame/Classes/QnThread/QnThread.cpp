@@ -31,7 +31,8 @@ void QnThread::QnStartAll(void* state) {
 int QnThread::luaThreadCreate(lua_State* L, void* self) {
     auto* thread = static_cast<QnThread*>(self);
     // After QnRelease the closure outlives its object: it then does nothing.
-    if (thread != sThread) return 0;
+    if (thread != sThread)
+        return 0;
     lua_State* outer = thread->m_pCallState;
     thread->m_pCallState = L;
     QnThreadUse::QnThreadLuaRequest(thread, thread);

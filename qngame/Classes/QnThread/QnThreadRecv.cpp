@@ -37,9 +37,13 @@ void QnThreadRecv::QnThreadRun(IQnThreadNotify* notify) {
         std::lock_guard<std::mutex> lock(s_recvMutex);
         stage::logPrint(stage::LOG_DEBUG, "TAG", "socket thread QnThreadRecv begin");
         // A thread commanded before a close that came while it waited has nothing to
-        // serve, and must not claim the connection's receive slot.
-        if (!stopped() && !QnThreadUse::isRun.exchange(true))
+        // serve, and must not claim the connection's receive slot. A close can also come
+        // between the check and the claim: the slot is given back whenever the loop
+        // ends, which it does only for a stop.
+        if (!stopped() && !QnThreadUse::isRun.exchange(true)) {
             receive(notify);
+            QnThreadUse::isRun = false;
+        }
         stage::logPrint(stage::LOG_DEBUG, "TAG", "socket thread QnThreadRecv end");
     }
     delete this;
