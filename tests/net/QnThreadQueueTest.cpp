@@ -36,8 +36,10 @@ void waitUntilWaiting(const QnThreadQueue& queue) {
 
 TEST(QnThreadQueue, NonBlockingOperationsKeepOrder) {
     QnThreadQueue queue;
-    QnThreadDict* out = record(99);
+    QnThreadDict* sentinel = record(99);
+    QnThreadDict* out = sentinel;
     EXPECT_FALSE(queue.getMessage(out));
+    sentinel->release();
     EXPECT_EQ(out, nullptr);
     EXPECT_FALSE(queue.peekMessage(out));
     queue.postMessage(record(1));
@@ -75,8 +77,10 @@ TEST(QnThreadQueue, BreakEndsAWaitWithoutARecord) {
     QnThreadQueue queue;
     std::atomic<int> result{-2};
     std::thread consumer([&] {
-        QnThreadDict* out = record(5);
+        QnThreadDict* sentinel = record(5);
+        QnThreadDict* out = sentinel;
         result = queue.waitMessage(out) ? 1 : (out == nullptr ? 0 : -1);
+        sentinel->release();
     });
     waitUntilWaiting(queue);
     queue.breakSingle();
