@@ -34,6 +34,15 @@ void checkStartable(lua_State* L, const stage::WorkThread* job) {
     if (job->isStarted())
         luaL_error(L, "the job is already started");
 }
+
+// job:run(table, function): the function becomes the job's handler.
+template <typename Job, void (Job::*run)(int handler, int table)>
+int startJob(lua_State* L, const char* className) {
+    Job* job = checkJob<Job>(L, className);
+    checkStartable(L, job);
+    (job->*run)(stage::toScriptHandler(L, 3), 2);
+    return 0;
+}
 } // namespace
 
 int qn_lua_animate_create(lua_State* L) {
@@ -41,10 +50,7 @@ int qn_lua_animate_create(lua_State* L) {
 }
 
 int qn_lua_animate_doAnimates(lua_State* L) {
-    auto* job = checkJob<QnAnimateWorkThread>(L, kAnimateClass);
-    checkStartable(L, job);
-    job->doAnimates(stage::toScriptHandler(L, 3), 2);
-    return 0;
+    return startJob<QnAnimateWorkThread, &QnAnimateWorkThread::doAnimates>(L, kAnimateClass);
 }
 
 int qn_lua_require_create(lua_State* L) {
@@ -52,10 +58,7 @@ int qn_lua_require_create(lua_State* L) {
 }
 
 int qn_lua_require_doRequires(lua_State* L) {
-    auto* job = checkJob<QnRequireWorkThread>(L, kRequireClass);
-    checkStartable(L, job);
-    job->doRequires(stage::toScriptHandler(L, 3), 2);
-    return 0;
+    return startJob<QnRequireWorkThread, &QnRequireWorkThread::doRequires>(L, kRequireClass);
 }
 
 int qn_lua_work_gc(lua_State* L) {
