@@ -5,9 +5,24 @@
 #include "QnThread/QnConnectionState.h"
 #include "QnThread/QnScramble.h"
 
-DevServerTest::DevServerTest()
-    : server({QN_DEVSERVER, "--port", "0", "--modulus", std::to_string(kModulus), "--control-type",
-              std::to_string(kControlType), "--quiet"}) {
+namespace {
+std::vector<std::string> serverCommand(int modulus, int controlType,
+                                       const std::vector<std::string>& extra) {
+    std::vector<std::string> command = {QN_DEVSERVER,
+                                        "--port",
+                                        "0",
+                                        "--modulus",
+                                        std::to_string(modulus),
+                                        "--control-type",
+                                        std::to_string(controlType),
+                                        "--quiet"};
+    command.insert(command.end(), extra.begin(), extra.end());
+    return command;
+}
+} // namespace
+
+DevServerTest::DevServerTest(const std::vector<std::string>& extra)
+    : server(serverCommand(kModulus, kControlType, extra)) {
     QnNsThread::qnSetScrambleModulus(kModulus);
 }
 

@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 class DevServerTest : public ::testing::Test {
 protected:
     static constexpr int kModulus = 97;
     static constexpr int kControlType = 9000;
 
-    DevServerTest();
+    // extra: more arguments for the server.
+    explicit DevServerTest(const std::vector<std::string>& extra = {});
     ~DevServerTest() override;
 
     // Commands 1 and 3, then waits until connected.
