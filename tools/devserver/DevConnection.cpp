@@ -192,21 +192,25 @@ void Connection::stream(long long count, int length, int type) {
 
 void Connection::repeatWithSequence(const std::string& frame, long long count) {
     // Every copy has the same length, hence the same key: the sequence number is
-    // scrambled by XOR with the key in each of its four bytes.
+    // scrambled by XOR with the key in each of its four bytes. One chunk of copies is
+    // built once; only the sequence numbers change from chunk to chunk.
     const auto key = static_cast<uint32_t>(frame.size() % static_cast<size_t>(m_options.modulus));
     const uint32_t keyWord = key * 0x01010101u;
+    const long long perChunk = std::max<long long>(1, kFloodChunk / frame.size());
     std::string chunk;
-    for (long long seq = 1; seq <= count && isOpen(); ++seq) {
-        const size_t at = chunk.size();
+    for (long long i = 0; i < std::min(perChunk, count); ++i)
         chunk += frame;
-        putLittle32(chunk, at + kHeaderLength, static_cast<uint32_t>(seq) ^ keyWord);
-        if (chunk.size() >= kFloodChunk) {
+    for (long long seq = 1; seq <= count && isOpen();) {
+        const long long n = std::min(perChunk, count - seq + 1);
+        for (long long i = 0; i < n; ++i)
+            putLittle32(chunk, static_cast<size_t>(i) * frame.size() + kHeaderLength,
+                        static_cast<uint32_t>(seq + i) ^ keyWord);
+        if (n * static_cast<long long>(frame.size()) == static_cast<long long>(chunk.size()))
             output(chunk);
-            chunk.clear();
-        }
+        else
+            output(chunk.substr(0, static_cast<size_t>(n) * frame.size()));
+        seq += n;
     }
-    if (!chunk.empty())
-        output(chunk);
 }
 
 void Connection::output(const std::string& bytes) {

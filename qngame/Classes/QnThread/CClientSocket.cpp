@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <random>
 #include <sys/socket.h>
@@ -62,6 +63,10 @@ bool CClientSocket::Connect(const char* host, unsigned short port) {
         return false;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+    // Frames go out in two parts: without this the second part of every frame would wait
+    // for the server's delayed acknowledgement of the first (tens of milliseconds).
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     sockaddr_in address;
     std::memset(&address, 0, sizeof(address));
     address.sin_family = AF_INET;
@@ -177,21 +182,6 @@ void CClientSocket::Close() {
     // whoever drops it last, so its number cannot be reused while it is still in use.
     if (socket)
         shutdown(socket->fd, SHUT_RDWR);
-}
-
-int CClientSocket::IntAddNtoh(char** p, int value) {
-    const uint32_t wire = htonl(static_cast<uint32_t>(value));
-    std::memcpy(*p, &wire, 4);
-    *p += 4;
-    return 4;
-}
-
-int CClientSocket::IntAnalysisNtoh(int* out, char** p) {
-    uint32_t wire;
-    std::memcpy(&wire, *p, 4);
-    *out = static_cast<int>(ntohl(wire));
-    *p += 4;
-    return 4;
 }
 
 int CClientSocket::NbytesAnalysisNtoh(char* dst, char** p) {

@@ -5,6 +5,7 @@
 // using it, so that a close never pulls it from under a read or a write. Close shuts the
 // connection down at once; the descriptor itself is closed when its last user is done.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -38,8 +39,20 @@ public:
     void ClearFlags();
 
     // Big-endian helpers over a moving pointer: each returns the bytes it consumed.
-    static int IntAddNtoh(char** p, int value);
-    static int IntAnalysisNtoh(int* out, char** p);
+    static int IntAddNtoh(char** p, int value) {
+        const auto v = static_cast<uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            (*p)[i] = static_cast<char>(v >> (24 - 8 * i));
+        *p += 4;
+        return 4;
+    }
+    static int IntAnalysisNtoh(int* out, char** p) {
+        const auto* b = reinterpret_cast<const unsigned char*>(*p);
+        *out = static_cast<int>(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 |
+                                b[3]);
+        *p += 4;
+        return 4;
+    }
     // A big-endian count n, then n bytes copied to dst (which must hold them); a negative
     // count copies nothing.
     static int NbytesAnalysisNtoh(char* dst, char** p);

@@ -14,11 +14,11 @@
 namespace QnNsThread {
 
 inline void qnPutLittleEndian(char* p, int value) {
-    const auto v = static_cast<uint32_t>(value);
-    p[0] = static_cast<char>(v);
-    p[1] = static_cast<char>(v >> 8);
-    p[2] = static_cast<char>(v >> 16);
-    p[3] = static_cast<char>(v >> 24);
+    auto v = static_cast<uint32_t>(value);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap32(v);
+#endif
+    std::memcpy(p, &v, sizeof(v));
 }
 
 // Cuts every complete frame out of the first size bytes of obj's byte string. For each,
@@ -33,6 +33,10 @@ bool qnCutFrames(MessageObj& obj, int& size, char* out, int modulus, Deliver&& d
     char* data = obj.GetByteStr();
     obj.SetReadPosition(0);
     bool sound = true;
+    // A division per frame would cost more than the rest of a small frame: frames of one
+    // length share their key.
+    int keyLength = -1;
+    unsigned char key = 0;
     for (;;) {
         const int position = obj.GetReadPosition();
         const int available = size - position;
@@ -50,10 +54,14 @@ bool qnCutFrames(MessageObj& obj, int& size, char* out, int modulus, Deliver&& d
         if (available < length)
             break;
         const int type = obj.GetHead()->GetType();
+        if (length != keyLength) {
+            keyLength = length;
+            key = qnScrambleKey(length, modulus);
+        }
         qnPutLittleEndian(out, length);
         qnPutLittleEndian(out + 4, type);
         qnScrambleCopy(out + MessageHead::HEAD_LENGTH, data + position + MessageHead::HEAD_LENGTH,
-                       length - MessageHead::HEAD_LENGTH, qnScrambleKey(length, modulus));
+                       length - MessageHead::HEAD_LENGTH, key);
         out[length] = 0;
         deliver(static_cast<const char*>(out), length, type);
         obj.SetReadPosition(position + length);

@@ -18,13 +18,4 @@ void qnSetScrambleModulus(int modulus) {
     s_modulus.store(modulus, std::memory_order_relaxed);
 }
 
-void qnScramble(char* body, int n, unsigned char key) {
-    qnScrambleCopy(body, body, n, key);
-}
-
-void qnScrambleCopy(char* dst, const char* src, int n, unsigned char key) {
-    for (int i = 0; i < n; ++i)
-        dst[i] = static_cast<char>(src[i] ^ key);
-}
-
 } // namespace QnNsThread
