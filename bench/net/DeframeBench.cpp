@@ -2,6 +2,7 @@
 // development server streams frames of 16 bytes and of 8 KiB; the peer only reads them,
 // the deframer also cuts, unscrambles and checks each frame's sequence number. A third
 // run adds the delivery record of each frame. Printed: throughput and the ratios.
+#include "BestRateReporter.h"
 #include "ChildProcess.h"
 #include "QnThread/CClientSocket.h"
 #include "QnThread/MessageObj.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -62,8 +62,6 @@ Connection& connection() {
     static Connection c;
     return c;
 }
-
-std::map<std::string, double> g_rates; // bytes per second by run name
 
 void countBytes(benchmark::State& state, long long bytes) {
     state.SetBytesProcessed(bytes * static_cast<long long>(state.iterations()));
@@ -151,45 +149,22 @@ BENCHMARK(BM_DeframeWithRecords)
     ->UseRealTime()
     ->Repetitions(kRepetitions);
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto bytes = run.counters.find("bytes_per_second");
-            if (bytes == run.counters.end())
-                continue;
-            const size_t slash = name.find('/');
-            const std::string size = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
-            const char* kind = name.rfind("BM_RawRead", 0) == 0              ? "raw/"
-                               : name.rfind("BM_DeframeWithRecords", 0) == 0 ? "records/"
-                                                                             : "deframe/";
-            double& best = g_rates[kind + size];
-            best = std::max(best, static_cast<double>(bytes->second));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    BestRateReporter reporter("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : {"16", "8192"}) {
-        const double raw = g_rates["raw/" + std::string(size)];
+    for (const std::string size : {"16", "8192"}) {
+        const double raw = reporter.best("BM_RawRead/" + size);
+        const double deframe = reporter.best("BM_Deframe/" + size);
+        const double records = reporter.best("BM_DeframeWithRecords/" + size);
         if (raw <= 0)
             continue;
-        std::printf("frames of %s bytes, best of each: raw %.0f MB/s, deframe %.0f MB/s (ratio "
-                    "%.2f, target >= 0.5), "
-                    "with records %.0f MB/s (ratio %.2f)\n",
-                    size, raw / 1e6, g_rates["deframe/" + std::string(size)] / 1e6,
-                    g_rates["deframe/" + std::string(size)] / raw,
-                    g_rates["records/" + std::string(size)] / 1e6,
-                    g_rates["records/" + std::string(size)] / raw);
+        std::printf(
+            "frames of %s bytes, best of each: raw %.0f MB/s, deframe %.0f MB/s (ratio %.2f, "
+            "target >= 0.5), with records %.0f MB/s (ratio %.2f)\n",
+            size.c_str(), raw / 1e6, deframe / 1e6, deframe / raw, records / 1e6, records / raw);
     }
     benchmark::Shutdown();
     return 0;

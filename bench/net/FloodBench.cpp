@@ -3,6 +3,7 @@
 // thread and decodes it into a table in "QnMessageHandle", which counts the messages and
 // checks their sequence numbers. Peer, in the same run: the decoding alone, the same
 // number of "QnProtocolParse" calls on one body inside one script loop.
+#include "BestRateReporter.h"
 #include "ChildProcess.h"
 #include "QnThread/QnConnectionState.h"
 #include "QnThread/QnThreadAll.h"
@@ -45,7 +46,6 @@ end
 
 LuaEngine* g_engine = nullptr;
 ChildProcess* g_server = nullptr;
-double g_endToEnd = 0, g_decodeOnly = 0; // messages per second, best run
 
 // Runs code with the state in hand; the number the code leaves on top, if any.
 long long runScript(const std::string& code) {
@@ -140,35 +140,20 @@ BENCHMARK(BM_FloodEndToEnd)
     ->Repetitions(kRepetitions);
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const auto items = run.counters.find("items_per_second");
-            if (items == run.counters.end())
-                continue;
-            double& best =
-                run.benchmark_name().rfind("BM_Flood", 0) == 0 ? g_endToEnd : g_decodeOnly;
-            best = std::max(best, static_cast<double>(items->second));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     setUp();
-    RateReporter reporter;
+    BestRateReporter reporter("items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     tearDown();
-    if (g_decodeOnly > 0)
+    const double endToEnd = reporter.best("BM_FloodEndToEnd");
+    const double decodeOnly = reporter.best("BM_DecodeOnly");
+    if (decodeOnly > 0)
         std::printf("class-20 flood, best of each, client on one core: end to end %.0f messages/s "
                     "(target >= 100000), decoding alone %.0f/s (ratio %.2f)\n",
-                    g_endToEnd, g_decodeOnly, g_endToEnd / g_decodeOnly);
+                    endToEnd, decodeOnly, endToEnd / decodeOnly);
     benchmark::Shutdown();
     return 0;
 }
