@@ -1,6 +1,6 @@
 #pragma once
 // The header of a frame: total length (header included) and message type, both
-// big-endian on the wire. The other four fields do not travel.
+// big-endian on the wire.
 class MessageHead {
 public:
     static constexpr int HEAD_LENGTH = 8;
@@ -13,5 +13,4 @@ public:
 private:
     int m_nLength;
     int m_nType;
-    int m_nReserved[4] = {0, 0, 0, 0};
 };
