@@ -203,7 +203,8 @@ protected:
     int m_nLazyPaintCount = 0;
     float m_fTestPeriod = 0;
     int m_nTestFrameCount = 0;
-    int m_nNetworkDelay = 0;
+    // Written by the receive thread of the game connection.
+    std::atomic<int> m_nNetworkDelay{0};
     Rect m_obKeyboardAdapterRect;
 
     // Statistics over the current period.
