@@ -1,9 +1,9 @@
 #include "stage/base/String.h"
 
+#include "stage/base/StringFormat.h"
+
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace stage {
 
@@ -16,16 +16,7 @@ String* String::create(const std::string& s) {
 String* String::createWithFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string s;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        vsnprintf(buf.data(), buf.size(), format, args);
-        s.assign(buf.data(), static_cast<size_t>(n));
-    }
+    std::string s = formatV(format, args);
     va_end(args);
     return create(s);
 }

@@ -1,9 +1,10 @@
 #include "stage/platform/Log.h"
 
+#include "stage/base/StringFormat.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace stage {
 namespace {
@@ -19,16 +20,7 @@ LogSink& currentSink() {
 }
 
 void emit(int priority, const char* tag, const char* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    int n = vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string message;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        vsnprintf(buf.data(), buf.size(), format, args);
-        message.assign(buf.data(), static_cast<size_t>(n));
-    }
+    std::string message = formatV(format, args);
     std::lock_guard<std::mutex> lock(sinkMutex());
     LogSink& sink = currentSink();
     if (sink) {
