@@ -25,7 +25,7 @@ namespace {
 
 const int kMasks[] = {0, 1, 2, 3, 5, 0xF0, 0xFF};
 const int kBits[] = {1, 2, 4, 8, 3, 0x10};
-const int kSides[] = {2, 4, 8, 12, 16, 24, 32, 48};
+const int kSides[] = {2, 4, 8, 12, 16, 24, 32, 48, 65536};
 
 struct Totals {
     long queries = 0, found = 0, failed = 0, longPaths = 0, sameCell = 0;
@@ -37,10 +37,12 @@ public:
 
     void build(QnPath& path) {
         const bool diamond = pick(2) == 0;
-        const int cols = 3 + pick(QN_IDENTITY_MAX_SIDE - 2);
-        const int rows = 3 + pick(QN_IDENTITY_MAX_SIDE - 2);
-        const int w = kSides[pick(8)];
-        const int h = diamond ? std::max(2, w / 2) : kSides[pick(8)];
+        const int w = kSides[pick(9)];
+        const int h = diamond ? std::max(2, w / 2) : kSides[pick(9)];
+        // Huge cells on a grid of some size: costs that need 64 bits.
+        const bool wide = std::max(w, h) == kSides[8];
+        const int cols = wide ? 60 + pick(10) : 3 + pick(QN_IDENTITY_MAX_SIDE - 2);
+        const int rows = wide ? 60 + pick(10) : 3 + pick(QN_IDENTITY_MAX_SIDE - 2);
         const int mapW = cols * w, mapH = rows * h;
         int left = 0, right = mapW, down = 0, up = mapH;
         if (pick(3) == 0) {
@@ -105,12 +107,14 @@ TEST(CellSearchIdentity, FastSearchMatchesLiteralListsOnRandomGrids) {
         for (int q = 0; q < 4; ++q) {
             const int mask = kMasks[random.pick(7)];
             const int kind = random.pick(10);
-            // Mostly legal ends; sometimes any cell (blocked ends), a start off the grid,
+            // Mostly legal ends; sometimes any cell (blocked ends), starts off the grid,
             // or one start and end cell.
             QnGridCell start = random.cell(grid, mask, kind != 0);
             QnGridCell end = random.cell(grid, mask, kind != 1);
             if (kind == 2)
                 start = {-1, random.pick(grid.rows())};
+            if (kind == 4)
+                start = {grid.columns() + 1, random.pick(grid.rows())};
             if (kind == 3)
                 end = start;
             const bool fastFound = fast.search(grid, start, end, mask, fastChain);

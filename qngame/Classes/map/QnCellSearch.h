@@ -1,15 +1,36 @@
 #pragma once
-// A* over the wall grid with eight neighbours. The open set is an indexed binary heap
-// and each cell knows its current node through a per-cell array, but the order of work
-// is that of the sorted open list the game was tuned with: lowest f first and, among
-// equal f, the most recently inserted node first; a neighbour is skipped when the open
-// or the closed set holds it with g <= the new g, otherwise a new node replaces the old
-// one. Replaced nodes stay alive until the search ends, so parent chains through them
-// resolve as they did when they were built.
+// A* over the wall grid with eight neighbours. The open set is a 4-ary heap that drops
+// replaced nodes lazily, and each cell knows its current cost through a per-cell array,
+// but the order of work is that of the sorted open list the game was tuned with: lowest
+// f first and, among equal f, the most recently inserted node first; a neighbour is
+// skipped when the open or the closed set holds it with g <= the new g, otherwise a new
+// node replaces the old one. Replaced nodes stay alive until the search ends, so parent
+// chains through them resolve as they did when they were built.
 #include "map/QnWallGrid.h"
 
 #include <cstdint>
 #include <vector>
+
+// An open-set entry: f, then the node index, the newer (larger) one first among equal
+// f. With 32-bit costs both fit one integer key, which orders them in one comparison.
+template <typename Cost> struct QnCellOpenEntry;
+template <> struct QnCellOpenEntry<int32_t> {
+    uint64_t key;
+    QnCellOpenEntry() = default;
+    QnCellOpenEntry(int32_t f, int node)
+        : key(static_cast<uint64_t>(static_cast<uint32_t>(f)) << 32 |
+              ~static_cast<uint32_t>(node)) {}
+    int node() const { return static_cast<int>(~static_cast<uint32_t>(key)); }
+    bool before(const QnCellOpenEntry& o) const { return key < o.key; }
+};
+template <> struct QnCellOpenEntry<int64_t> {
+    int64_t f;
+    int index;
+    QnCellOpenEntry() = default;
+    QnCellOpenEntry(int64_t f_, int node) : f(f_), index(node) {}
+    int node() const { return index; }
+    bool before(const QnCellOpenEntry& o) const { return f < o.f || (f == o.f && index > o.index); }
+};
 
 class QnCellSearch {
 public:
@@ -20,34 +41,48 @@ public:
                 std::vector<QnGridCell>& chain);
 
 private:
-    struct Node {
-        int col, row;
-        long long g, f;
-        int parent; // node index, -1 for the start
-        int heap;   // position in the open heap, -1 when not open
+    // The grid is read through a copy framed by two rings of outside cells, one byte a
+    // cell, so that a move needs neither bounds checks nor index arithmetic.
+    static constexpr int kFrame = 2;
+    static constexpr unsigned char kLegal = 1, kBlocks = 2;
+
+    // The search proper, for one width of costs: 32 bits whenever no path on the grid
+    // can cost more, which keeps the per-cell and per-node records small.
+    template <typename Cost> class Core {
+    public:
+        bool run(const QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
+                 QnGridCell end, std::vector<QnGridCell>& chain);
+
+    private:
+        struct Node {
+            int col, row;
+            int parent; // node index, -1 for the start
+            Cost g;
+        };
+        typedef QnCellOpenEntry<Cost> Entry;
+        struct Slot {
+            uint32_t stamp; // the search that last gave the cell a node
+            Cost g;         // that node's cost; an older node of the cell costs more
+        };
+        void push(const Entry& e);
+        Entry pop();
+
+        std::vector<Node> m_nodes;
+        std::vector<Entry> m_heap;
+        std::vector<Slot> m_cells;
+        uint32_t m_generation = 0;
     };
 
-    void prepareCells(long cells);
-    bool before(int a, int b) const {
-        const Node& na = m_nodes[a];
-        const Node& nb = m_nodes[b];
-        // Node indices grow with insertion, so the larger one is the newer one.
-        return na.f < nb.f || (na.f == nb.f && a > b);
+    void prepare(const QnWallGrid& grid, int mask);
+    long framed(int col, int row) const {
+        return static_cast<long>(row + kFrame) * m_stride + col + kFrame;
     }
-    void place(int pos, int node) {
-        m_heap[pos] = node;
-        m_nodes[node].heap = pos;
-    }
-    void siftUp(int pos);
-    void siftDown(int pos);
-    void push(int node);
-    int pop();
-    void erase(int node);
 
-    std::vector<Node> m_nodes;
-    std::vector<int> m_heap;
-    // Per cell: the generation that last touched it and its current node.
-    std::vector<uint32_t> m_cell_stamp;
-    std::vector<int> m_cell_node;
-    uint32_t m_generation = 0;
+    Core<int32_t> m_narrow;
+    Core<int64_t> m_wide;
+    // The framed move flags, for the grid revision and mask they were made from.
+    std::vector<unsigned char> m_flags;
+    uint64_t m_flags_revision = 0;
+    int m_flags_mask = 0;
+    long m_stride = 0;
 };

@@ -6,6 +6,7 @@
 #include "stage/platform/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -20,7 +21,13 @@ int sign(long long v) {
 constexpr int QnWallGrid::kNeighbourDx[];
 constexpr int QnWallGrid::kNeighbourDy[];
 
+void QnWallGrid::touch() {
+    static std::atomic<uint64_t> s_revisions(0);
+    m_revision = ++s_revisions;
+}
+
 void QnWallGrid::clear() {
+    touch();
     m_columns = m_rows = 0;
     m_reach_empty = true;
     m_cells.clear();
@@ -184,6 +191,7 @@ void QnWallGrid::setWallInfo(int type, int sx, int sy, int ex, int ey) {
     c1 = std::min(c1, m_columns - 1);
     r1 = std::min(r1, m_rows - 1);
     const unsigned char bits = static_cast<unsigned char>(type);
+    touch();
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col < c1; ++col)
             m_cells[index(col, row)] |= bits;
@@ -206,6 +214,8 @@ int QnWallGrid::getLinePoints(float fromX, float fromY, float toX, float toY, in
     long long x0 = QnTruncate(fromX), y0 = QnTruncate(fromY);
     const long long x1 = QnTruncate(toX), y1 = QnTruncate(toY);
     const bool record = xs && ys;
+    if (record && limit < 1)
+        return 0;
     int count = 0;
     int col = 0, row = 0;
     // Visits one pixel: false when the walk must stop (refused, or the arrays are full).

@@ -79,6 +79,10 @@ public:
     // are refused by the cell search: probing circles out to them would not end.
     bool isWithinReach(float x, float y) const;
 
+    // Changes whenever the frame or a wall changes; unique across all grids, so that a
+    // cache keyed on it never mistakes one grid for another.
+    uint64_t revision() const { return m_revision; }
+
     int edgeUp() const { return m_map_edge_up; }
     int edgeDown() const { return m_map_edge_down; }
     int edgeLeft() const { return m_map_edge_left; }
@@ -93,6 +97,9 @@ private:
     // Pixel walk step: false when moving from cell a to cell b is refused.
     bool mayEnter(int fromCol, int fromRow, int toCol, int toRow, int mask) const;
 
+    void touch();
+
+    uint64_t m_revision = 0;
     int m_type = 0;
     int m_map_width = 0, m_map_height = 0;
     int m_cell_width = 0, m_cell_height = 0;
