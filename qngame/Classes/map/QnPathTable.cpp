@@ -39,6 +39,8 @@ void mix(uint32_t& hash, uint32_t value) {
 constexpr char QnPathTable::kMagic[4];
 
 void QnPathTable::clear() {
+    m_checked_revision = 0;
+    m_checked_match = false;
     m_waypoints = 0;
     m_fingerprint = 0;
     m_entries.clear();
@@ -88,7 +90,13 @@ bool QnPathTable::load(const unsigned char* data, size_t size) {
 }
 
 bool QnPathTable::matches(const QnWaypointGraph& graph) const {
-    return isLoaded() && graph.count() == m_waypoints && fingerprintOf(graph) == m_fingerprint;
+    if (!isLoaded())
+        return false;
+    if (m_checked_revision != graph.revision()) {
+        m_checked_revision = graph.revision();
+        m_checked_match = graph.count() == m_waypoints && fingerprintOf(graph) == m_fingerprint;
+    }
+    return m_checked_match;
 }
 
 bool QnPathTable::route(int a, int b, QnWaypointRoute& route) const {

@@ -59,4 +59,7 @@ private:
     uint32_t m_fingerprint = 0;
     std::vector<Entry> m_entries;
     std::vector<uint16_t> m_indices;
+    // The waypoints last compared with the table, and the answer.
+    mutable uint64_t m_checked_revision = 0;
+    mutable bool m_checked_match = false;
 };

@@ -5,6 +5,7 @@
 #include "stage/platform/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -20,9 +21,12 @@ bool QnWaypointGraph::add(float x, float y) {
                         x, y);
         return false;
     }
+    static std::atomic<uint64_t> s_revisions(0);
+    m_revision = ++s_revisions;
     m_x.push_back(x);
     m_y.push_back(y);
     m_scene_waypoint_conn.emplace_back();
+    m_connect_lengths.emplace_back();
     return true;
 }
 
@@ -45,12 +49,14 @@ void QnWaypointGraph::append(int index, int other) {
         }
         return;
     }
+    m_connect_lengths[index][conn.connect_waypoint_num] = distance(index, other);
     conn.connect_waypoint[conn.connect_waypoint_num++] = static_cast<unsigned short>(other);
 }
 
 void QnWaypointGraph::connect(const QnPolygonWallTable& walls) {
     const int n = count();
     m_scene_waypoint_conn.assign(static_cast<size_t>(n), _QN_MAP_WAYPOINT_CONNECT_STRUCT());
+    m_connect_lengths.assign(static_cast<size_t>(n), {});
     m_overflow_logged.assign(static_cast<size_t>(n), false);
     // The wall test is symmetric, so each unordered pair is tested once. Visiting i in
     // ascending order and j above i appends every list in ascending order.

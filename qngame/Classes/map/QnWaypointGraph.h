@@ -1,6 +1,8 @@
 #pragma once
 // The waypoints of a map and their connection table: waypoint j is in i's list when the
 // straight segment between them touches no polygon wall.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 class QnPolygonWallTable;
@@ -25,6 +27,8 @@ public:
     // Appends a waypoint without connections. Refuses the 1001st (log line).
     bool add(float x, float y);
     int count() const { return static_cast<int>(m_x.size()); }
+    // Changes whenever a waypoint is added; unique across all graphs.
+    uint64_t revision() const { return m_revision; }
     float x(int i) const { return m_x[i]; }
     float y(int i) const { return m_y[i]; }
     float distance(int a, int b) const;
@@ -35,12 +39,16 @@ public:
     const _QN_MAP_WAYPOINT_CONNECT_STRUCT& connections(int i) const {
         return m_scene_waypoint_conn[i];
     }
+    // distance(i, j) for each j of i's list, in list order.
+    const float* connectionLengths(int i) const { return m_connect_lengths[i].data(); }
     bool isConnectedPair(int a, int b) const;
 
 private:
     void append(int index, int other);
 
+    uint64_t m_revision = 0;
     std::vector<float> m_x, m_y;
     std::vector<_QN_MAP_WAYPOINT_CONNECT_STRUCT> m_scene_waypoint_conn;
+    std::vector<std::array<float, QN_SCENE_WAYPOINT_CONNECT_WAYPOINT_MAX_NUM>> m_connect_lengths;
     std::vector<bool> m_overflow_logged;
 };

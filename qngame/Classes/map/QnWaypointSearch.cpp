@@ -5,44 +5,84 @@
 #include "stage/base/Assert.h"
 
 #include <algorithm>
+#include <cstring>
 
 void QnWaypointSearch::reset(int count) {
-    m_map_waypoints_num = count;
-    m_nodes.assign(static_cast<size_t>(count), Node());
-    for (int i = 0; i < count; ++i)
-        m_nodes[i].index = static_cast<unsigned short>(i);
-    m_open_table.assign(static_cast<size_t>(count), nullptr);
+    if (count != m_map_waypoints_num) {
+        m_map_waypoints_num = count;
+        m_nodes.assign(static_cast<size_t>(count), Node());
+        for (int i = 0; i < count; ++i)
+            m_nodes[i].index = static_cast<unsigned short>(i);
+        m_open_f.assign(static_cast<size_t>(count), 0);
+        m_open_table.assign(static_cast<size_t>(count), 0);
+        m_generation = 0;
+    }
+    if (++m_generation == 0) {
+        for (Node& n : m_nodes)
+            n.stamp = 0;
+        m_generation = 1;
+    }
     m_scene_order_opentable_num = 0;
-    m_open_lookup.assign(static_cast<size_t>(count), nullptr);
-    m_closed_lookup.assign(static_cast<size_t>(count), nullptr);
 }
 
+QnWaypointSearch::Node* QnWaypointSearch::node(int index) {
+    Node* n = &m_nodes[index];
+    if (n->stamp != m_generation) {
+        n->stamp = m_generation;
+        n->set = kNone;
+        n->g = n->h = n->f = 0;
+        n->parent = nullptr;
+    }
+    return n;
+}
+
+namespace {
+
+// How many leading entries of the descending array satisfy f > x (or f >= x), found
+// without data-dependent branches.
+template <typename Above> int countAbove(const float* fs, int count, Above above) {
+    if (count == 0)
+        return 0;
+    const float* base = fs;
+    for (int n = count; n > 1;) {
+        const int half = n / 2;
+        base = above(base[half]) ? base + half : base;
+        n -= half;
+    }
+    return static_cast<int>(base - fs) + (above(*base) ? 1 : 0);
+}
+
+} // namespace
+
 void QnWaypointSearch::pushOpen(Node* node) {
-    // Bisection over the descending table: stop at a node of equal f (it moves one up
-    // and leaves first), otherwise insert before the first node whose f is smaller.
-    int low = 0, high = m_scene_order_opentable_num - 1, pos = -1;
-    while (low <= high) {
+    // The table's bisection: probe the middle, go up for a larger f and down for a
+    // smaller one, and stop at the first probe of equal f (that node moves one up and
+    // leaves first); without one, the new node goes before the first smaller f. The
+    // probes depend only on where the run of equal f lies, so it is found first and
+    // the probes are replayed on positions alone.
+    const float f = node->f;
+    const int count = m_scene_order_opentable_num;
+    const int runStart = countAbove(m_open_f.data(), count, [f](float v) { return v > f; });
+    const int runEnd = countAbove(m_open_f.data(), count, [f](float v) { return v >= f; });
+    int pos = runStart;
+    for (int low = 0, high = count - 1; runStart < runEnd && low <= high;) {
         const int mid = (low + high) / 2;
-        const float f = m_open_table[mid]->f;
-        if (node->f > f) {
-            high = mid - 1;
-        } else if (node->f < f) {
+        if (mid < runStart) {
             low = mid + 1;
+        } else if (mid >= runEnd) {
+            high = mid - 1;
         } else {
             pos = mid;
             break;
         }
     }
-    if (pos < 0)
-        pos = low;
-    for (int i = m_scene_order_opentable_num; i > pos; --i) {
-        m_open_table[i] = m_open_table[i - 1];
-        m_open_table[i]->open_pos = static_cast<unsigned short>(i);
-    }
-    m_open_table[pos] = node;
-    node->open_pos = static_cast<unsigned short>(pos);
+    const size_t above = static_cast<size_t>(count - pos);
+    std::memmove(&m_open_f[pos + 1], &m_open_f[pos], sizeof(float) * above);
+    std::memmove(&m_open_table[pos + 1], &m_open_table[pos], sizeof(unsigned short) * above);
+    m_open_f[pos] = f;
+    m_open_table[pos] = node->index;
     ++m_scene_order_opentable_num;
-    m_open_lookup[node->index] = node;
+    node->set = kOpen;
     STAGE_ASSERT(m_scene_order_opentable_num < m_map_waypoints_num,
                  "m_scene_order_opentable_num < m_map_waypoints_num");
 }
@@ -50,25 +90,31 @@ void QnWaypointSearch::pushOpen(Node* node) {
 QnWaypointSearch::Node* QnWaypointSearch::popOpen() {
     if (m_scene_order_opentable_num == 0)
         return nullptr;
-    Node* node = m_open_table[--m_scene_order_opentable_num];
-    m_open_lookup[node->index] = nullptr;
+    Node* node = &m_nodes[m_open_table[--m_scene_order_opentable_num]];
+    node->set = kNone;
     return node;
 }
 
 void QnWaypointSearch::removeOpen(Node* node) {
-    for (int i = node->open_pos; i + 1 < m_scene_order_opentable_num; ++i) {
-        m_open_table[i] = m_open_table[i + 1];
-        m_open_table[i]->open_pos = static_cast<unsigned short>(i);
-    }
+    // Nodes of one f sit together: find that run by bisection, then the node in it.
+    const float* fs = m_open_f.data();
+    const int count = m_scene_order_opentable_num;
+    int at =
+        static_cast<int>(std::lower_bound(fs, fs + count, node->f, std::greater<float>()) - fs);
+    while (at < count && m_open_table[at] != node->index)
+        ++at;
+    STAGE_ASSERT(at < count, "open node in the open table");
+    const size_t above = static_cast<size_t>(count - at - 1);
+    std::memmove(&m_open_f[at], &m_open_f[at + 1], sizeof(float) * above);
+    std::memmove(&m_open_table[at], &m_open_table[at + 1], sizeof(unsigned short) * above);
     --m_scene_order_opentable_num;
-    m_open_lookup[node->index] = nullptr;
+    node->set = kNone;
 }
 
 bool QnWaypointSearch::search(const QnWaypointGraph& graph, int a, int b, QnWaypointRoute& route) {
     route.clear();
     reset(graph.count());
-    Node* first = &m_nodes[a];
-    pushOpen(first);
+    pushOpen(node(a));
     while (Node* current = popOpen()) {
         if (current->index == b) {
             for (Node* n = current; n; n = n->parent)
@@ -79,24 +125,22 @@ bool QnWaypointSearch::search(const QnWaypointGraph& graph, int a, int b, QnWayp
             return true;
         }
         const _QN_MAP_WAYPOINT_CONNECT_STRUCT& conn = graph.connections(current->index);
+        const float* lengths = graph.connectionLengths(current->index);
         for (int k = 0; k < conn.connect_waypoint_num; ++k) {
-            const int d = conn.connect_waypoint[k];
-            const float g = current->g + graph.distance(current->index, d);
-            const Node* open = m_open_lookup[d];
-            const Node* closed = m_closed_lookup[d];
-            if ((open && open->g <= g) || (closed && closed->g <= g))
+            Node* next = node(conn.connect_waypoint[k]);
+            const float g = current->g + lengths[k];
+            if (next->set != kNone && next->g <= g)
                 continue;
-            Node* node = &m_nodes[d];
-            node->g = g;
-            node->h = graph.distance(d, b);
-            node->f = node->g + node->h;
-            node->parent = current;
-            m_closed_lookup[d] = nullptr;
-            if (open)
-                removeOpen(node);
-            pushOpen(node);
+            // Out of the closed or the open set, then back in with the cheaper way.
+            if (next->set == kOpen)
+                removeOpen(next);
+            next->g = g;
+            next->h = graph.distance(next->index, b);
+            next->f = next->g + next->h;
+            next->parent = current;
+            pushOpen(next);
         }
-        m_closed_lookup[current->index] = current;
+        current->set = kClosed;
     }
     return false;
 }

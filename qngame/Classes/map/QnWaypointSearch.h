@@ -4,15 +4,19 @@
 // in a fixed order that the routes depend on.
 #include "map/QnWaypointRoute.h"
 
+#include <cstdint>
 #include <vector>
 
 class QnWaypointGraph;
 
 struct _QN_MAP_WAYPOINT_NODE_PATH_STRUCT {
-    unsigned short open_pos = 0;
     unsigned short index = 0;
     float g = 0, h = 0, f = 0;
     _QN_MAP_WAYPOINT_NODE_PATH_STRUCT* parent = nullptr;
+    // Search bookkeeping: the search that last touched the node, and whether it is open
+    // or closed in that search. A new search needs no reset of every node.
+    uint32_t stamp = 0;
+    unsigned char set = 0;
 };
 
 class QnWaypointSearch {
@@ -22,15 +26,20 @@ public:
 
 private:
     typedef _QN_MAP_WAYPOINT_NODE_PATH_STRUCT Node;
+    enum : unsigned char { kNone, kOpen, kClosed };
 
     void reset(int count);
+    Node* node(int index);
     void pushOpen(Node* node);
     Node* popOpen();
     void removeOpen(Node* node);
 
     std::vector<Node> m_nodes;
-    std::vector<Node*> m_open_table;
+    // The open table as two parallel arrays, f and waypoint, so that the bisection reads
+    // no node and an insertion moves six bytes an entry.
+    std::vector<float> m_open_f;
+    std::vector<unsigned short> m_open_table;
     int m_scene_order_opentable_num = 0;
     int m_map_waypoints_num = 0;
-    std::vector<Node*> m_open_lookup, m_closed_lookup;
+    uint32_t m_generation = 0;
 };
