@@ -1,10 +1,14 @@
 // The built client runs the whole start-up on the sample package, from a directory and
-// from a zip archive, and ends by itself.
+// from a zip archive, and ends by itself; the demo script runs it against the development
+// game server.
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +29,28 @@ std::string readAll(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The port in the development server's "listening on 127.0.0.1:PORT" line, or 0.
+int listeningPort(const std::string& serverLog) {
+    const std::string mark = "listening on 127.0.0.1:";
+    const size_t at = serverLog.find(mark);
+    return at == std::string::npos ? 0 : std::atoi(serverLog.c_str() + at + mark.size());
+}
+
+bool acceptsConnections(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return connected;
 }
 
 } // namespace
@@ -53,3 +79,39 @@ INSTANTIATE_TEST_SUITE_P(App, ClientRun,
                                                        QN_BINARY_DIR "/sample/package"},
                                            PackageCase{"Zip", QN_BINARY_DIR "/sample/package.zip"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What `./qn demo` shows, read from its logs: the modules loaded by the work job, the login
+// answered with the role list, the ping pair, and the chat lines masked by the keyword
+// filter. The script stops its server however the client ends.
+TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
+    char dir[] = "/tmp/qn_demo_XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string out = dir;
+    const std::string command = std::string("QN_DEMO_BUILD=") + QN_BINARY_DIR +
+                                " QN_DEMO_OUT=" + out + " QN_DEMO_CAPTURE_EVERY=105 " +
+                                QN_SOURCE_DIR "/scripts/demo.sh >" + out + "/demo.txt 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string client = readAll(out + "/client.log");
+    const std::string server = readAll(out + "/server.log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(out + "/demo.txt");
+
+    for (const char* line : {
+             "D/lua: QnMain: the first scene is up",
+             "D/lua: QnMain: modules loaded 4/4",
+             "D/lua: RoleBoard: 3 roles: Aria, Borin, Cyra",
+             "D/lua: QnMain: network delay ",
+             "shown \"welcome back! ready to beat that ** of a boss?\"",
+             "shown \"see you at the north gate\"",
+             "shown \"no ** tricks this time, you **\"",
+         })
+        EXPECT_TRUE(contains(client, line)) << line << "\n" << client;
+    EXPECT_FALSE(contains(client, "[LUA ERROR]")) << client;
+    EXPECT_FALSE(contains(client, "E/lua")) << client;
+    EXPECT_TRUE(contains(server, "got type 1001")) << server;
+    EXPECT_FALSE(readAll(out + "/frames/frame_000000.png").empty());
+
+    const int port = listeningPort(server);
+    ASSERT_GT(port, 0) << server;
+    EXPECT_FALSE(acceptsConnections(port));
+    std::system(("rm -rf " + out).c_str());
+}

@@ -1,51 +1,118 @@
--- The sample game's main module: the first scene, drawn through the engine bindings.
--- A title, the game logo gliding to and fro, and a marker that goes where you tap.
+-- The sample game's main module. Its screen: the account's roles from the game server, the
+-- modules of the game loading behind a progress bar, and a chat line passed through the
+-- keyword filter. Taps anywhere put the next chat line.
+local Style = require("lua/demo/Style")
+local Panel = require("lua/demo/Panel")
+local ProgressBar = require("lua/demo/ProgressBar")
+local Loader = require("lua/demo/Loader")
+
+local ACCOUNT = "demo"
+local TOUCH_BEGAN = 0
+-- Each wave may use the modules of the waves before it when it loads.
+local MODULE_WAVES = {
+    {"lua/demo/Messages"},
+    {"lua/demo/Server", "lua/demo/RoleBoard"},
+    {"lua/demo/ChatBox"},
+}
+-- What the player types, a line a tap.
+local CHAT = {
+    "see you at the north gate",
+    "no cheater tricks this time, you moron",
+}
 
 local director = Director:sharedDirector()
 local win = director:getWinSize()
-local FONT = "DejaVuSans"
-local TOUCH_BEGAN = 0
-
 local scene = Scene:create()
 
 local background = LayerColor:create(Color4B(18, 26, 44, 255), win.width, win.height)
 scene:addChild(background)
 
-local title = LabelTTF:create("Quarn", FONT, 48)
-title:setPosition(Point(win.width / 2, win.height - 60))
-title:setColor(Color3B(255, 220, 140))
-scene:addChild(title)
+Style.label(scene, "Quarn", 34, win.width / 2, win.height - 32, Style.GOLD, 0.5)
+Style.label(scene, "tap to chat", 14, win.width - 24, win.height - 32, Style.DIM, 1)
+local status = Style.label(scene, "loading", 17, win.width / 2, win.height - 66, Style.DIM, 0.5)
 
-local hint = LabelTTF:create("the first scene - tap anywhere", FONT, 22)
-hint:setPosition(Point(win.width / 2, 40))
-scene:addChild(hint)
+-- The roles' box (left), the modules' box (right), the chat bar (bottom).
+local BOX_Y, BOX_HEIGHT = 136, 256
+local ROLE_WIDTH, MODULE_WIDTH = 460, 276
+local roleBox = Panel.box(scene, 24, BOX_Y, ROLE_WIDTH, BOX_HEIGHT)
+Style.label(roleBox, "Roles", 22, 20, BOX_HEIGHT - 26, Style.GOLD)
+Style.label(roleBox, "message 1002, class 9", 14, ROLE_WIDTH - 20, BOX_HEIGHT - 26, Style.DIM, 1)
+Style.label(roleBox, "decoded by QnProtocolParse", 14, 20, 20, Style.DIM)
 
-local logo = Sprite:create("resverify/logo.png")
-if logo then
-    logo:setScale(0.5)
-    logo:setPosition(Point(win.width / 2 - 150, win.height / 2))
-    local glide = Sequence:createWithTwoActions(MoveBy:create(2, Point(300, 0)),
-                                                MoveBy:create(2, Point(-300, 0)))
-    logo:runAction(RepeatForever:create(glide))
-    scene:addChild(logo)
+local moduleBox = Panel.box(scene, 500, BOX_Y, MODULE_WIDTH, BOX_HEIGHT)
+Style.label(moduleBox, "Modules", 22, 20, BOX_HEIGHT - 26, Style.GOLD)
+local bar = ProgressBar.create(moduleBox, 20, BOX_HEIGHT - 66, MODULE_WIDTH - 40, 14)
+Style.label(moduleBox, "QnRequireWorkThread", 14, 20, BOX_HEIGHT - 82, Style.DIM)
+-- Per module: its name and its wave, both lit up once the wave is loaded.
+local moduleLines, moduleTotal = {}, 0
+for wave, names in ipairs(MODULE_WAVES) do
+    for _, name in ipairs(names) do
+        local y = BOX_HEIGHT - 112 - moduleTotal * 24
+        moduleLines[name] = {
+            name = Style.label(moduleBox, name, 15, 20, y, Style.DIM),
+            wave = Style.label(moduleBox, string.format("wave %d", wave), 13, MODULE_WIDTH - 20, y,
+                               Style.DIM, 1),
+        }
+        moduleTotal = moduleTotal + 1
+    end
+end
+local moduleCount = Style.label(moduleBox, string.format("0/%d", moduleTotal), 16,
+                                MODULE_WIDTH - 20, BOX_HEIGHT - 26, Style.DIM, 1)
+
+local chatBox = Panel.bar(scene, 24, 20, 752)
+
+local chat, roles
+local chatNext = 1
+
+local function showStatus(text)
+    status:setString(text)
 end
 
-local marker = LayerColor:create(Color4B(240, 120, 60, 255), 24, 24)
-marker:ignoreAnchorPointForPosition(false)
-marker:setAnchorPoint(Point(0.5, 0.5))
-marker:setPosition(Point(win.width / 2, win.height / 2 - 110))
-scene:addChild(marker)
+local function startGame()
+    local Server = require("lua/demo/Server")
+    local RoleBoard = require("lua/demo/RoleBoard")
+    local ChatBox = require("lua/demo/ChatBox")
+    roles = RoleBoard.create(roleBox, ROLE_WIDTH, BOX_HEIGHT)
+    chat = ChatBox.create(chatBox, 752, Panel.BAR_HEIGHT)
+    Server.login(ACCOUNT, showStatus, function(record)
+        local count = roles:show(record)
+        local text = string.format("logged in as %s on %s:%d, %d roles", ACCOUNT, Server.host,
+                                   Server.port, count)
+        showStatus(text)
+        chat:say("Borin", "welcome back! ready to beat that noob of a boss?")
+        Server.ping(function(delay)
+            print(string.format("QnMain: network delay %d ms", delay))
+            showStatus(string.format("%s, network delay %d ms", text, delay))
+        end)
+    end)
+end
+
+Loader.start(scene, MODULE_WAVES, function(loaded, total, wave)
+    for _, name in ipairs(wave or {}) do
+        local line = moduleLines[name]
+        line.name:setColor(Style.GOOD)
+        line.wave:setString(line.wave:getString() .. " ✓")
+        line.wave:setColor(Style.GOOD)
+    end
+    moduleCount:setString(string.format("%d/%d", loaded, total))
+    bar:set(loaded / total)
+    if not wave then
+        print(string.format("QnMain: modules loaded %d/%d", loaded, total))
+        startGame()
+    end
+end)
 
 -- Taps arrive in design coordinates (y upwards).
 background:registerScriptTouchHandler(function(event, x, y)
-    if event == TOUCH_BEGAN then
-        marker:stopAllActions()
-        marker:runAction(MoveTo:create(0.5, Point(x, y)))
-        hint:setString(string.format("tap at %d, %d", x, y))
-        print("QnMain: tap at", x, y)
-        return true
+    if event ~= TOUCH_BEGAN then
+        return false
     end
-    return false
+    print(string.format("QnMain: tap at %d, %d", x, y))
+    if chat and CHAT[chatNext] then
+        chat:say(ACCOUNT, CHAT[chatNext])
+        chatNext = chatNext + 1
+    end
+    return true
 end, false, 0, true)
 background:setTouchEnabled(true)
 
