@@ -58,21 +58,23 @@ void WorkThread::schaduler(float dt) {
     }
     if (m_pNotify)
         (this->*m_pNotify)(progress);
-    if (progress < 0)
+    // A listener may have filled and started the job anew; its tick must stay scheduled.
+    if (progress < 0 && !m_started)
         unscheduleTick();
 }
 
 void WorkThread::targetNotify(int value) {
     if (!m_pTarget)
         return;
-    Ref* target = m_pTarget;
+    // Held for the call: the selector may start the job anew with another target.
+    Ref* target = retained(m_pTarget);
     (target->*m_pSelector)(value);
-    // The selector may have started the job anew with another target.
-    if (value < 0 && m_pTarget == target) {
+    if (value < 0 && !m_started) {
         m_pTarget = nullptr;
         m_pSelector = nullptr;
         target->release();
     }
+    target->release();
 }
 
 void WorkThread::scriptNotify(int value) {
@@ -81,8 +83,8 @@ void WorkThread::scriptNotify(int value) {
         return;
     if (ScriptEngine* engine = scriptEngine())
         engine->executeFunctionWithIntegerData(handler, value);
-    // The function may have stopped the job (releasing the handler) or restarted it.
-    if (value < 0 && m_nScriptHandler == handler)
+    // The function may have stopped the job (releasing the handler) or started it anew.
+    if (value < 0 && !m_started && m_nScriptHandler == handler)
         releaseScriptHandler();
 }
 

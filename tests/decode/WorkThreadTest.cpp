@@ -121,6 +121,31 @@ TEST_F(WorkThreadTest, FinishedJobCanBeFilledAndStartedAgain) {
     EXPECT_EQ(job->ran, (std::vector<int>{0, 0, 1}));
 }
 
+// Starts the next wave of the job from inside the notification of the last one's end.
+class RestartingListener : public Listener {
+public:
+    void onProgress(int value) {
+        Listener::onProgress(value);
+        if (value == -1 && wavesLeft-- > 0) {
+            job->fill({10, 10});
+            job->start(this, worknotify_selector(RestartingListener::onProgress));
+        }
+    }
+    TimedJob* job = nullptr;
+    int wavesLeft = 1;
+};
+
+TEST_F(WorkThreadTest, AJobStartedAnewFromItsEndNotificationKeepsTicking) {
+    auto* restarting = new RestartingListener();
+    restarting->job = makeJob({10});
+    job->start(restarting, worknotify_selector(RestartingListener::onProgress));
+    runFrames(3, 0.05f);
+    EXPECT_EQ(restarting->values, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(job->ran, (std::vector<int>{0, 0, 1}));
+    EXPECT_FALSE(job->isStarted());
+    restarting->release();
+}
+
 TEST_F(WorkThreadTest, StartingWithoutStepsOrTwiceIsRefused) {
     makeJob({});
     EXPECT_DEATH(job->start(nullptr, nullptr), "already started or total equal to zero!");
