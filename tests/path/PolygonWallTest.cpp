@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -186,5 +189,72 @@ TEST_F(PolygonWalls, BorderNearTheMapEdgesRunsAlongThem) {
                                   end, after, 0);
         EXPECT_EQ(start, stage::Point(0, 0));
         EXPECT_EQ(end, c.end) << c.from.x << "," << c.from.y;
+    }
+}
+
+TEST(PolygonWallIndex, TestsOverManyWallsMatchTheWallsOneByOne) {
+    // The table narrows its tests through a grid over the walls' boxes. A table of one
+    // wall cannot narrow anything, so tables of one wall each are the reference.
+    std::mt19937 rng(99);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::unique_ptr<QnPolygonWallTable> all(new QnPolygonWallTable());
+    std::vector<std::unique_ptr<QnPolygonWallTable>> single;
+    for (int w = 0; w < 200; ++w) {
+        const int x = pick(0, 4000), y = pick(0, 4000), sx = pick(1, 400), sy = pick(1, 400);
+        std::string points;
+        const int corners = pick(3, 6);
+        for (int k = 0; k < corners; ++k)
+            points += std::to_string(x + pick(0, sx)) + "," + std::to_string(y + pick(0, sy)) + " ";
+        const int type = 1 << pick(0, 2);
+        all->add(type, x, y, x + sx, y + sy, points.c_str(), w);
+        single.emplace_back(new QnPolygonWallTable());
+        single.back()->add(type, x, y, x + sx, y + sy, points.c_str(), w);
+    }
+    auto coordinate = [&]() -> float {
+        switch (pick(0, 9)) {
+        case 0:
+            return static_cast<float>(pick(-100000, 100000));
+        case 1:
+            return 3e7f * (pick(0, 1) ? 1 : -1);
+        default:
+            return pick(-200, 4600) + pick(0, 3) * 0.25f;
+        }
+    };
+    for (int q = 0; q < 20000; ++q) {
+        const float ax = coordinate(), ay = coordinate();
+        float bx = coordinate(), by = coordinate();
+        switch (pick(0, 3)) {
+        case 0:
+            bx = ax;
+            break; // vertical
+        case 1:
+            by = ay;
+            break; // horizontal
+        case 2:    // short
+            bx = ax + pick(-50, 50);
+            by = ay + pick(-50, 50);
+            break;
+        default:
+            break;
+        }
+        bool touched = false;
+        for (const auto& t : single)
+            touched = touched || t->segmentTouches(ax, ay, bx, by);
+        ASSERT_EQ(all->segmentTouches(ax, ay, bx, by), touched)
+            << ax << "," << ay << " " << bx << "," << by;
+
+        const int mask = pick(0, 7);
+        int expectedSlot = -1, expected = 0;
+        for (size_t i = 0; i < single.size() && expected == 0; ++i) {
+            int slot = -1;
+            expected = single[i]->pointInPolygon(ax, ay, mask, slot);
+            if (expected != 0)
+                expectedSlot = static_cast<int>(i);
+        }
+        int slot = -1;
+        ASSERT_EQ(all->pointInPolygon(ax, ay, mask, slot), expected) << ax << "," << ay;
+        if (expected != 0) {
+            ASSERT_EQ(slot, expectedSlot);
+        }
     }
 }

@@ -133,6 +133,7 @@ bool QnPolygonWallTable::add(int type, int sx, int sy, int ex, int ey, const cha
             return false;
         }
     }
+    m_index_stale = true;
     polygon->in_use = 1;
     polygon->type = type;
     polygon->sx = sx;
@@ -156,6 +157,7 @@ bool QnPolygonWallTable::remove(int id) {
             return false;
         if (s.id != id)
             continue;
+        m_index_stale = true;
         s.in_use = 0;
         s.point_count = 0;
         s.id = -1;
@@ -168,18 +170,29 @@ bool QnPolygonWallTable::remove(int id) {
     return false;
 }
 
+const QnPolygonWallIndex& QnPolygonWallTable::index() const {
+    if (m_index_stale) {
+        int count = 0;
+        while (count < QN_MAP_POLYGON_WALL_MAX_NUM && m_slots[count].in_use)
+            ++count;
+        m_index.build(m_slots.data(), count);
+        m_index_stale = false;
+    }
+    return m_index;
+}
+
 int QnPolygonWallTable::pointInPolygon(float x, float y, int mask, int& hitSlot) const {
-    for (int i = 0; i < QN_MAP_POLYGON_WALL_MAX_NUM; ++i) {
-        const _QN_MAP_POLYGON_WALL_STRUCT& poly = m_slots[i];
-        if (!poly.in_use)
-            break;
+    int count = 0;
+    const unsigned short* near = index().atPoint(x, y, count);
+    for (int k = 0; k < count; ++k) {
+        const _QN_MAP_POLYGON_WALL_STRUCT& poly = m_slots[near[k]];
         if ((poly.type & ~mask) == 0)
             continue;
         if (!inBox(poly, x, y))
             continue;
         int where = pointInOnePolygon(poly, x, y);
         if (where != 0) {
-            hitSlot = i;
+            hitSlot = near[k];
             return where;
         }
     }
@@ -187,11 +200,8 @@ int QnPolygonWallTable::pointInPolygon(float x, float y, int mask, int& hitSlot)
 }
 
 bool QnPolygonWallTable::segmentTouches(float ax, float ay, float bx, float by) const {
-    for (const auto& poly : m_slots) {
-        if (!poly.in_use)
-            break;
-        if (segmentReachesBox(poly, ax, ay, bx, by) && segmentTouchesEdges(poly, ax, ay, bx, by))
-            return true;
-    }
-    return false;
+    return index().anyAlongSegment(ax, ay, bx, by, [&](int s) {
+        const _QN_MAP_POLYGON_WALL_STRUCT& poly = m_slots[s];
+        return segmentReachesBox(poly, ax, ay, bx, by) && segmentTouchesEdges(poly, ax, ay, bx, by);
+    });
 }

@@ -2,6 +2,8 @@
 // Polygon walls: the slot record and the fixed table of 300 slots the path finder keeps
 // twice (walls that block, and "virtual" walls that only answer queries). Walls fill
 // the slots from 0 upwards and every scan stops at the first slot not in use.
+#include "map/QnPolygonWallIndex.h"
+
 #include <array>
 #include <vector>
 
@@ -38,5 +40,10 @@ public:
     const _QN_MAP_POLYGON_WALL_STRUCT& slot(int index) const { return m_slots[index]; }
 
 private:
+    // The index of the walls before the first free slot, rebuilt after a change.
+    const QnPolygonWallIndex& index() const;
+
     std::array<_QN_MAP_POLYGON_WALL_STRUCT, QN_MAP_POLYGON_WALL_MAX_NUM> m_slots;
+    mutable QnPolygonWallIndex m_index;
+    mutable bool m_index_stale = true;
 };
