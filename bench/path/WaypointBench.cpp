@@ -195,18 +195,16 @@ void searches(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("waypoints/connection_table", connections)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("waypoints/routes", routes)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("waypoints/route_table", table)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("waypoints/searches", searches)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
+        {"waypoints/connection_table", connections},
+        {"waypoints/routes", routes},
+        {"waypoints/route_table", table},
+        {"waypoints/searches", searches},
+    };
+    for (const auto& run : runs)
+        benchmark::RegisterBenchmark(run.first, run.second)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

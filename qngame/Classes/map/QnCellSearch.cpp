@@ -36,9 +36,7 @@ bool QnCellSearch::search(const QnWallGrid& grid, QnGridCell start, QnGridCell e
     return m_wide.run(*this, grid, start, end, chain);
 }
 
-template <typename Cost> void QnCellSearch::Core<Cost>::push(const Entry& e) {
-    int pos = static_cast<int>(m_heap.size());
-    m_heap.push_back(e);
+template <typename Cost> void QnCellSearch::Core<Cost>::rise(int pos, const Entry& e) {
     while (pos > 0) {
         const int parent = (pos - 1) / 4;
         if (!e.before(m_heap[parent]))
@@ -47,6 +45,11 @@ template <typename Cost> void QnCellSearch::Core<Cost>::push(const Entry& e) {
         pos = parent;
     }
     m_heap[pos] = e;
+}
+
+template <typename Cost> void QnCellSearch::Core<Cost>::push(const Entry& e) {
+    m_heap.push_back(e);
+    rise(static_cast<int>(m_heap.size()) - 1, e);
 }
 
 template <typename Cost> typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::pop() {
@@ -70,14 +73,7 @@ template <typename Cost> typename QnCellSearch::Core<Cost>::Entry QnCellSearch::
         m_heap[pos] = m_heap[best];
         pos = best;
     }
-    while (pos > 0) {
-        const int parent = (pos - 1) / 4;
-        if (!e.before(m_heap[parent]))
-            break;
-        m_heap[pos] = m_heap[parent];
-        pos = parent;
-    }
-    m_heap[pos] = e;
+    rise(pos, e);
     return top;
 }
 

@@ -64,6 +64,8 @@ private:
             uint32_t stamp; // the search that last gave the cell a node
             Cost g;         // that node's cost; an older node of the cell costs more
         };
+        // Moves e up from pos to where it belongs and stores it there.
+        void rise(int pos, const Entry& e);
         void push(const Entry& e);
         Entry pop();
 
