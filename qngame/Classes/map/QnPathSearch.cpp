@@ -68,6 +68,8 @@ bool QnPath::searchPath(const stage::Point& start, const stage::Point& end, int 
 
 bool QnPath::cellSearchPath(const stage::Point& start, const stage::Point& end, int mask) {
     FloatPoint to = {end.x, end.y};
+    if (m_grid.columns() == 0 || m_grid.rows() == 0)
+        return false; // a map without geometry: no cell is legal
     if (!m_grid.isWithinReach(to.x, to.y)) {
         stage::logPrint(stage::LOG_WARN, kTag,
                         "path search refused, end (%g, %g) far outside the map", to.x, to.y);
