@@ -14,12 +14,17 @@
 #include <random>
 #include <sstream>
 
-#ifndef QN_IDENTITY_GRIDS
+// The long run (label "slow") compares ten times as many grids.
+#ifdef QN_IDENTITY_LONG
+#define QN_IDENTITY_GRIDS 30000
+#define QN_IDENTITY_TEST FastSearchMatchesLiteralListsOnManyMoreGrids
+#define QN_IDENTITY_SEED 77
+#else
 #define QN_IDENTITY_GRIDS 3000
+#define QN_IDENTITY_TEST FastSearchMatchesLiteralListsOnRandomGrids
+#define QN_IDENTITY_SEED 20240611
 #endif
-#ifndef QN_IDENTITY_MAX_SIDE
 #define QN_IDENTITY_MAX_SIDE 48
-#endif
 
 namespace {
 
@@ -93,8 +98,8 @@ std::string describe(const std::vector<QnGridCell>& chain) {
 
 } // namespace
 
-TEST(CellSearchIdentity, FastSearchMatchesLiteralListsOnRandomGrids) {
-    std::mt19937 rng(20240611);
+TEST(CellSearchIdentity, QN_IDENTITY_TEST) {
+    std::mt19937 rng(QN_IDENTITY_SEED);
     RandomGrid random(rng);
     QnCellSearch fast;
     LiteralCellSearch literal;
