@@ -9,6 +9,8 @@ find_package(Freetype REQUIRED)
 find_package(CURL REQUIRED)
 find_package(LibXml2 REQUIRED)
 find_package(JNI REQUIRED)
+# The desktop host's --window surface.
+find_package(X11 REQUIRED)
 
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)

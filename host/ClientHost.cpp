@@ -22,6 +22,31 @@ const char* const kTag = "qnclient";
 bool contains(const std::vector<long>& frames, long frame) {
     return std::find(frames.begin(), frames.end(), frame) != frames.end();
 }
+
+// The window's mouse and keys as the input script would write them (finger 0).
+InputEvent fromWindow(const WindowEvent& event) {
+    InputEvent input;
+    switch (event.kind) {
+    case WindowEvent::kTouchDown:
+        input.kind = InputEvent::kTouchDown;
+        break;
+    case WindowEvent::kTouchMove:
+        input.kind = InputEvent::kTouchMove;
+        break;
+    case WindowEvent::kTouchUp:
+        input.kind = InputEvent::kTouchUp;
+        break;
+    case WindowEvent::kKeyBack:
+        input.kind = InputEvent::kKeyBack;
+        break;
+    case WindowEvent::kKeyMenu:
+        input.kind = InputEvent::kKeyMenu;
+        break;
+    }
+    input.x = event.x;
+    input.y = event.y;
+    return input;
+}
 } // namespace
 
 ClientHost::ClientHost(HostOptions options)
@@ -74,6 +99,16 @@ void ClientHost::setUpText() {
         logPrint(LOG_ERROR, kTag, "no font for text in %s", font.c_str());
 }
 
+// A window when asked for and a display can be had; headless otherwise, as in CI.
+bool ClientHost::setUpSurface() {
+    if (m_options.window) {
+        if (m_surface.initWindow(m_options.width, m_options.height, m_options.windowTitle))
+            return true;
+        logPrint(LOG_WARN, kTag, "no window (%s): drawing headless", m_surface.lastError().c_str());
+    }
+    return m_surface.init(m_options.width, m_options.height);
+}
+
 bool ClientHost::start() {
     if (!setUpFiles())
         return false;
@@ -87,9 +122,7 @@ bool ClientHost::start() {
     }
     if (m_capture.isEnabled() && !m_capture.prepare())
         return false;
-    if (m_options.window)
-        logPrint(LOG_WARN, kTag, "no window surface in this build: drawing headless");
-    if (!m_surface.init(m_options.width, m_options.height))
+    if (!setUpSurface())
         return false;
 
     if (m_options.dt > 0) {
@@ -142,33 +175,40 @@ void ClientHost::recreateContext() {
     appRendererInit(m_options.width, m_options.height);
 }
 
+// Scripted events of the frame first, then what the window received since the last one.
 void ClientHost::deliverInput() {
+    for (const InputEvent& event : m_input.eventsAt(m_frame))
+        deliver(event);
+    if (X11Window* window = m_surface.window())
+        for (const WindowEvent& event : window->pollEvents())
+            deliver(fromWindow(event));
+}
+
+void ClientHost::deliver(const InputEvent& event) {
+    if (m_bBackground) {
+        logPrint(LOG_DEBUG, kTag, "frame %ld: input dropped in the background", m_frame);
+        return;
+    }
     EGLView* view = QnEGLView::sharedOpenGLView();
-    for (const InputEvent& event : m_input.eventsAt(m_frame)) {
-        if (m_bBackground) {
-            logPrint(LOG_DEBUG, kTag, "frame %ld: input dropped in the background", m_frame);
-            continue;
-        }
-        const int ids[] = {event.finger};
-        const float xs[] = {event.x};
-        const float ys[] = {event.y};
-        switch (event.kind) {
-        case InputEvent::kTouchDown:
-            view->handleTouchesBegin(1, ids, xs, ys);
-            break;
-        case InputEvent::kTouchMove:
-            view->handleTouchesMove(1, ids, xs, ys);
-            break;
-        case InputEvent::kTouchUp:
-            view->handleTouchesEnd(1, ids, xs, ys);
-            break;
-        case InputEvent::kKeyBack:
-            Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
-            break;
-        case InputEvent::kKeyMenu:
-            Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
-            break;
-        }
+    const int ids[] = {event.finger};
+    const float xs[] = {event.x};
+    const float ys[] = {event.y};
+    switch (event.kind) {
+    case InputEvent::kTouchDown:
+        view->handleTouchesBegin(1, ids, xs, ys);
+        break;
+    case InputEvent::kTouchMove:
+        view->handleTouchesMove(1, ids, xs, ys);
+        break;
+    case InputEvent::kTouchUp:
+        view->handleTouchesEnd(1, ids, xs, ys);
+        break;
+    case InputEvent::kKeyBack:
+        Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
+        break;
+    case InputEvent::kKeyMenu:
+        Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
+        break;
     }
 }
 
@@ -196,6 +236,10 @@ void ClientHost::pace() {
 bool ClientHost::runFrame() {
     deliverLifecycle();
     deliverInput();
+    if (m_surface.window() && m_surface.window()->isCloseRequested()) {
+        logPrint(LOG_DEBUG, kTag, "frame %ld: the window was closed", m_frame);
+        return false;
+    }
     if (!m_bBackground)
         Director::sharedDirector()->mainLoop();
     if (QnEGLView::sharedOpenGLView()->isEnded())

@@ -1,8 +1,9 @@
 #pragma once
 // Plays the Android Java part around the game library: owns the GL surface, calls the
 // renderer's native init with its size, runs frames at the director's animation
-// interval (or with a fixed delta), delivers scripted input, drives the background,
-// foreground and context re-creation paths and captures frames.
+// interval (or with a fixed delta), delivers scripted input and the window's mouse and
+// keys, drives the background, foreground and context re-creation paths and captures
+// frames.
 #include "FixedStepClock.h"
 #include "FrameCapture.h"
 #include "HostOptions.h"
@@ -35,8 +36,10 @@ public:
 private:
     bool setUpFiles();
     void setUpText();
+    bool setUpSurface();
     void deliverLifecycle();
     void deliverInput();
+    void deliver(const InputEvent& event);
     void recreateContext();
     void swapBuffers();
     void pace();

@@ -18,6 +18,7 @@ struct HostOptions {
     std::vector<long> recreateContextAt;
     bool skipUpdate = false;
     bool window = false;
+    std::string windowTitle = "qnclient";
     bool help = false;
 };
 

@@ -8,7 +8,7 @@ PACKAGES=(
   libluajit2-5.1-dev luajit2 libtolua++5.1-dev lua-cjson-dev
   zlib1g-dev libminizip-dev libcurl4-openssl-dev
   libpng-dev libjpeg-dev libtiff-dev libxml2-dev libfreetype-dev fonts-dejavu-core
-  libegl-dev libgles-dev libgl1-mesa-dri
+  libegl-dev libgles-dev libgl1-mesa-dri libx11-dev xvfb
   default-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   python3 openssl
