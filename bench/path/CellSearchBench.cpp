@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Spec {
+struct GridCase {
     std::string name;
     enum Kind { Random, Maze, File } kind;
     int side;
@@ -34,45 +34,45 @@ const std::string kMaps = QN_SHARED_DATA_DIR "/grid-maps/";
 // Query counts keep the whole program within about three minutes: the denser and the
 // larger the grid, the longer each query, and mazes make every query walk much of the
 // maze, so those get fewer.
-const std::vector<Spec> kSpecs = {
-    {"random20_1024", Spec::Random, 1024, 0.20, 0, "", 1000, 0},
-    {"random35_1024", Spec::Random, 1024, 0.35, 0, "", 500, 0},
-    {"maze_1024", Spec::Maze, 1024, 0.02, 3, "", 100, 0},
-    {"random20_2048", Spec::Random, 2048, 0.20, 0, "", 400, 0},
-    {"random35_2048", Spec::Random, 2048, 0.35, 0, "", 200, 0},
-    {"maze_2048", Spec::Maze, 2048, 0.02, 3, "", 40, 0},
-    {"random20_256", Spec::Random, 256, 0.20, 0, "", 1000, 100},
-    {"brc202d", Spec::File, 0, 0, 0, "brc202d.map", 300, 0},
-    {"den012d", Spec::File, 0, 0, 0, "den012d.map", 300, 0},
-    {"orz800d", Spec::File, 0, 0, 0, "orz800d.map", 300, 0},
-    {"maze512-1-0", Spec::File, 0, 0, 0, "maze512-1-0.map", 100, 0},
-    {"random512-10-0", Spec::File, 0, 0, 0, "random512-10-0.map", 300, 0},
+const std::vector<GridCase> kCases = {
+    {"random20_1024", GridCase::Random, 1024, 0.20, 0, "", 1000, 0},
+    {"random35_1024", GridCase::Random, 1024, 0.35, 0, "", 500, 0},
+    {"maze_1024", GridCase::Maze, 1024, 0.02, 3, "", 100, 0},
+    {"random20_2048", GridCase::Random, 2048, 0.20, 0, "", 400, 0},
+    {"random35_2048", GridCase::Random, 2048, 0.35, 0, "", 200, 0},
+    {"maze_2048", GridCase::Maze, 2048, 0.02, 3, "", 40, 0},
+    {"random20_256", GridCase::Random, 256, 0.20, 0, "", 1000, 100},
+    {"brc202d", GridCase::File, 0, 0, 0, "brc202d.map", 300, 0},
+    {"den012d", GridCase::File, 0, 0, 0, "den012d.map", 300, 0},
+    {"orz800d", GridCase::File, 0, 0, 0, "orz800d.map", 300, 0},
+    {"maze512-1-0", GridCase::File, 0, 0, 0, "maze512-1-0.map", 100, 0},
+    {"random512-10-0", GridCase::File, 0, 0, 0, "random512-10-0.map", 300, 0},
 };
 
 std::map<std::string, std::unique_ptr<GridWorkload>> g_workloads;
 
-GridWorkload* workload(const Spec& spec) {
-    std::unique_ptr<GridWorkload>& w = g_workloads[spec.name];
+GridWorkload* workload(const GridCase& gridCase) {
+    std::unique_ptr<GridWorkload>& w = g_workloads[gridCase.name];
     if (w)
         return w.get();
     w.reset(new GridWorkload());
-    w->name = spec.name;
-    std::mt19937 rng(std::hash<std::string>()(spec.name) & 0xFFFFFFFF);
-    switch (spec.kind) {
-    case Spec::Random:
-        fillRandom(*w, spec.side, spec.side, spec.density, rng);
+    w->name = gridCase.name;
+    std::mt19937 rng(std::hash<std::string>()(gridCase.name) & 0xFFFFFFFF);
+    switch (gridCase.kind) {
+    case GridCase::Random:
+        fillRandom(*w, gridCase.side, gridCase.side, gridCase.density, rng);
         break;
-    case Spec::Maze:
-        fillMaze(*w, spec.side, spec.side, spec.corridor, spec.density, rng);
+    case GridCase::Maze:
+        fillMaze(*w, gridCase.side, gridCase.side, gridCase.corridor, gridCase.density, rng);
         break;
-    case Spec::File:
-        if (!loadMovingAiMap(*w, kMaps + spec.file)) {
+    case GridCase::File:
+        if (!loadMovingAiMap(*w, kMaps + gridCase.file)) {
             w.reset();
             return nullptr;
         }
         break;
     }
-    pickQueries(*w, spec.pairs, rng);
+    pickQueries(*w, gridCase.pairs, rng);
     return w.get();
 }
 
@@ -80,9 +80,9 @@ typedef std::function<bool(GridWorkload&, const GridQuery&, std::vector<QnGridCe
 
 // Runs every query once on each side, the sides taking turns query by query so that a
 // change of load on the machine falls on both alike.
-void compare(benchmark::State& state, const Spec* spec, const char* run, size_t queries,
+void compare(benchmark::State& state, const GridCase* gridCase, const char* run, size_t queries,
              const std::vector<std::pair<std::string, Search>>& sides) {
-    GridWorkload* w = workload(*spec);
+    GridWorkload* w = workload(*gridCase);
     if (!w) {
         state.SkipWithError("map file missing");
         return;
@@ -100,7 +100,7 @@ void compare(benchmark::State& state, const Spec* spec, const char* run, size_t 
             }
         }
         for (size_t side = 0; side < sides.size(); ++side)
-            times[side].report(state, spec->name + "/" + run + "/" + sides[side].first,
+            times[side].report(state, gridCase->name + "/" + run + "/" + sides[side].first,
                                sides[side].first + "_");
     }
 }
@@ -111,23 +111,23 @@ Search ours(QnCellSearch& search) {
     };
 }
 
-void againstBoost(benchmark::State& state, const Spec* spec) {
+void againstBoost(benchmark::State& state, const GridCase* gridCase) {
     QnCellSearch search;
     std::unique_ptr<BoostGridSearch> peer;
-    compare(state, spec, "boost", spec->pairs,
+    compare(state, gridCase, "boost", gridCase->pairs,
             {{"ours", ours(search)},
              {"boost", [&](GridWorkload& w, const GridQuery& q, std::vector<QnGridCell>& path) {
                   if (!peer)
                       peer.reset(new BoostGridSearch(w.path->wallGrid(), 0));
                   return peer->search(q.start, q.end, path);
               }}});
-    g_workloads.erase(spec->name); // the last run on this grid: free the big ones
+    g_workloads.erase(gridCase->name); // the last run on this grid: free the big ones
 }
 
-void againstLiteral(benchmark::State& state, const Spec* spec) {
+void againstLiteral(benchmark::State& state, const GridCase* gridCase) {
     QnCellSearch search;
     LiteralCellSearch peer;
-    compare(state, spec, "literal", spec->literalPairs,
+    compare(state, gridCase, "literal", gridCase->literalPairs,
             {{"ours", ours(search)},
              {"literal", [&](GridWorkload& w, const GridQuery& q, std::vector<QnGridCell>& path) {
                   return peer.search(w.path->wallGrid(), q.start, q.end, 0, path);
@@ -135,9 +135,9 @@ void againstLiteral(benchmark::State& state, const Spec* spec) {
 }
 
 // The whole search a script asks for (A*, cell centres, string pulling) beside A* alone.
-void wholeSearch(benchmark::State& state, const Spec* spec) {
+void wholeSearch(benchmark::State& state, const GridCase* gridCase) {
     QnCellSearch search;
-    compare(state, spec, "whole", spec->pairs,
+    compare(state, gridCase, "whole", gridCase->pairs,
             {{"ours", ours(search)},
              {"whole", [&](GridWorkload& w, const GridQuery& q, std::vector<QnGridCell>&) {
                   int sx, sy, ex, ey;
@@ -150,15 +150,15 @@ void wholeSearch(benchmark::State& state, const Spec* spec) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const Spec& spec : kSpecs) {
-        auto add = [&](const char* what, void (*fn)(benchmark::State&, const Spec*)) {
-            benchmark::RegisterBenchmark((spec.name + "/" + what).c_str(), fn, &spec)
+    for (const GridCase& gridCase : kCases) {
+        auto add = [&](const char* what, void (*fn)(benchmark::State&, const GridCase*)) {
+            benchmark::RegisterBenchmark((gridCase.name + "/" + what).c_str(), fn, &gridCase)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         };
-        if (spec.literalPairs)
+        if (gridCase.literalPairs)
             add("vs_literal", againstLiteral);
-        if (spec.name == "random20_1024")
+        if (gridCase.name == "random20_1024")
             add("whole_search", wholeSearch);
         add("vs_boost", againstBoost);
     }
@@ -167,12 +167,12 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nCell search, per query (peer/ours above 1: ours is faster)\n");
-    for (const Spec& spec : kSpecs) {
-        printRatio(spec.name + " vs Boost astar", spec.name + "/boost/ours",
-                   spec.name + "/boost/boost");
-        if (spec.literalPairs)
-            printRatio(spec.name + " vs linked lists", spec.name + "/literal/ours",
-                       spec.name + "/literal/literal");
+    for (const GridCase& gridCase : kCases) {
+        printRatio(gridCase.name + " vs Boost astar", gridCase.name + "/boost/ours",
+                   gridCase.name + "/boost/boost");
+        if (gridCase.literalPairs)
+            printRatio(gridCase.name + " vs linked lists", gridCase.name + "/literal/ours",
+                       gridCase.name + "/literal/literal");
     }
     std::printf("\nWhole search (A*, cell centres, string pulling) against A* alone\n");
     printRatio("random20_1024 whole/A*", "random20_1024/whole/ours", "random20_1024/whole/whole");
