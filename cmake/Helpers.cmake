@@ -21,7 +21,6 @@ function(qn_add_bench)
   target_compile_definitions(${B_NAME} PRIVATE
     QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QN_BINARY_DIR="${PROJECT_BINARY_DIR}"
     QN_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
-  set_property(GLOBAL APPEND PROPERTY QN_BENCHES ${B_NAME})
 endfunction()
 
 # Adds every immediate subdirectory of the current one that has a CMakeLists.txt.
