@@ -1,3 +1,10 @@
+# Where a test or benchmark finds the sources, the build tree and the shared data.
+function(qn_project_paths target)
+  target_compile_definitions(${target} PRIVATE
+    QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QN_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    QN_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+endfunction()
+
 # qn_add_test(NAME <name> LABELS <label...> SOURCES <src...> [LIBS <lib...>])
 # One GoogleTest executable; every test case becomes a CTest test with the labels.
 include(GoogleTest)
@@ -6,9 +13,7 @@ function(qn_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   find_package(GTest REQUIRED)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${T_NAME} PRIVATE
-    QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QN_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    QN_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+  qn_project_paths(${T_NAME})
   gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -18,9 +23,7 @@ function(qn_add_bench)
   find_package(benchmark REQUIRED)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
-  target_compile_definitions(${B_NAME} PRIVATE
-    QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QN_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    QN_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+  qn_project_paths(${B_NAME})
 endfunction()
 
 # Adds every immediate subdirectory of the current one that has a CMakeLists.txt.
