@@ -356,6 +356,11 @@ void Sprite::setDirtyRecursively(bool dirty) {
         static_cast<Sprite*>(child)->setDirtyRecursively(dirty);
 }
 
+void Sprite::dirtyIfBatched() {
+    if (m_pobBatchNode)
+        setDirtyRecursively(true);
+}
+
 void Sprite::updateTransform() {
     STAGE_ASSERT(
         m_pobBatchNode,
@@ -390,44 +395,37 @@ void Sprite::updateTransform() {
 
 void Sprite::setPosition(const Point& position) {
     Node::setPosition(position);
-    if (m_pobBatchNode)
-        setDirtyRecursively(true);
+    dirtyIfBatched();
 }
 
 void Sprite::setRotation(float degrees) {
     Node::setRotation(degrees);
-    if (m_pobBatchNode)
-        setDirtyRecursively(true);
+    dirtyIfBatched();
 }
 
 void Sprite::setScaleX(float sx) {
     Node::setScaleX(sx);
-    if (m_pobBatchNode)
-        setDirtyRecursively(true);
+    dirtyIfBatched();
 }
 
 void Sprite::setScaleY(float sy) {
     Node::setScaleY(sy);
-    if (m_pobBatchNode)
-        setDirtyRecursively(true);
+    dirtyIfBatched();
 }
 
 void Sprite::setScale(float scale) {
     Node::setScale(scale);
-    if (m_pobBatchNode)
-        setDirtyRecursively(true);
+    dirtyIfBatched();
 }
 
 void Sprite::setAnchorPoint(const Point& anchor) {
     Node::setAnchorPoint(anchor);
-    if (m_pobBatchNode)
-        setDirtyRecursively(true);
+    dirtyIfBatched();
 }
 
 void Sprite::setVisible(bool visible) {
     Node::setVisible(visible);
-    if (m_pobBatchNode)
-        setDirtyRecursively(true);
+    dirtyIfBatched();
 }
 
 void Sprite::ignoreAnchorPointForPosition(bool ignore) {

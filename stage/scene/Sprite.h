@@ -116,6 +116,8 @@ protected:
     virtual void setVertexRect(const Rect& rect);
     // Marks this sprite and its descendants for a quad update (inside a batch).
     void setDirtyRecursively(bool dirty);
+    // A transform change inside a batch: the quads of the whole subtree need rewriting.
+    void dirtyIfBatched();
     // The quad's corners in the sprite's own space.
     void updateLocalVertices();
 
