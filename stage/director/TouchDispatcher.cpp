@@ -154,7 +154,7 @@ void TouchDispatcher::removeAllDelegates() {
 }
 
 void TouchDispatcher::dispatch(TouchEventType type, const std::vector<Touch*>& touches) {
-    if (!m_bDispatchEvents || touches.empty())
+    if (touches.empty())
         return;
     // Snapshots: callbacks may change the lists; the entries stay valid through them.
     HandlerList targeted = m_impl->targeted;

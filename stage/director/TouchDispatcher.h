@@ -26,16 +26,11 @@ public:
     void removeAllDelegates();
     bool hasDelegate(const TouchDelegate* delegate) const;
 
-    // While off, touches are dropped.
-    void setDispatchEvents(bool on) { m_bDispatchEvents = on; }
-    bool isDispatchEvents() const { return m_bDispatchEvents; }
-
     void dispatch(TouchEventType type, const std::vector<Touch*>& touches);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
-    bool m_bDispatchEvents = true;
 };
 
 } // namespace stage
