@@ -1,7 +1,6 @@
 #include "ClientHost.h"
 
 #include "AppEntries.h"
-#include "GameApplication.h"
 #include "QnEGLView.h"
 #include "stage/director/Background.h"
 #include "stage/director/Director.h"
@@ -130,7 +129,6 @@ bool ClientHost::start() {
         Background::sharedBackground()->setClock(&m_clock);
     }
     QnEGLView::sharedOpenGLView()->setSwapBuffersFunc([this] { swapBuffers(); });
-    GameApplication::setSkipUpdate(m_options.skipUpdate);
     m_bStarted = true;
     appRendererInit(m_options.width, m_options.height);
     return true;

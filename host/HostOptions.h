@@ -16,7 +16,7 @@ struct HostOptions {
     std::vector<long> backgroundAt;
     std::vector<long> foregroundAt;
     std::vector<long> recreateContextAt;
-    bool skipUpdate = false;
+    bool skipUpdate = false; // start-up runs lua/QnMain at once in every mode for now
     bool window = false;
     std::string windowTitle = "qnclient";
     bool help = false;

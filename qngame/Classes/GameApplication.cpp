@@ -34,7 +34,6 @@ using namespace stage;
 
 AppObserverDelegate* GameApplication::m_pObserver = nullptr;
 Scene* GameApplication::pScene = nullptr;
-bool GameApplication::s_bSkipUpdate = false;
 
 namespace {
 

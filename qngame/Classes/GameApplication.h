@@ -29,14 +29,7 @@ public:
     static stage::Scene* getStartScene() { return pScene; }
     static AppObserverDelegate* getObserver() { return m_pObserver; }
 
-    // Development mode: go to the main module right after the script start-up.
-    static void setSkipUpdate(bool skip) { s_bSkipUpdate = skip; }
-    static bool isSkipUpdate() { return s_bSkipUpdate; }
-
 protected:
     static AppObserverDelegate* m_pObserver;
     static stage::Scene* pScene;
-
-private:
-    static bool s_bSkipUpdate;
 };
