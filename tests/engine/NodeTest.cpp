@@ -5,7 +5,6 @@
 #include "stage/director/Scheduler.h"
 #include "stage/scene/Node.h"
 
-#include <cmath>
 #include <vector>
 
 using namespace stage;

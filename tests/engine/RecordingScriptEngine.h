@@ -2,7 +2,6 @@
 // A script engine that records the calls the engine layer makes into scripts. The
 // engine layer sits below the real script engine, so its own tests observe the
 // interface from this side.
-#include "stage/base/Assert.h"
 #include "stage/script/ScriptEngine.h"
 
 #include <string>
