@@ -3,7 +3,6 @@
 //   {id=7, name="Aria", elist={{id=1, type=3}, {id=2, type=4}}, path={1, 2, 3}}
 // A table holds named fields and positional items (counted from 1).
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>

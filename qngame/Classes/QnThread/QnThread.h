@@ -38,8 +38,6 @@ public:
     static void QnReply(QnIRun* run);
     static void QnRespond(QnIRun* run);
 
-    lua_State* getScriptState() const { return m_pState; }
-
     // Each running worker holds its owner, so that a worker still finishing after
     // QnRelease() never calls into a deleted object. QnRelease() drops the framework's own
     // hold; the last drop deletes the object.
