@@ -94,7 +94,6 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     setAnchorPoint(Point(0.5f, 0.5f));
     m_obOffsetPosition = Point();
     m_obUnflippedOffsetPositionFromCenter = Point();
-    m_bHasChildren = false;
     m_sQuad = V3F_C4B_T2F_Quad();
     const Color4B white(255, 255, 255, 255);
     m_sQuad.bl.colors = m_sQuad.br.colors = m_sQuad.tl.colors = m_sQuad.tr.colors = white;
@@ -350,7 +349,7 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
 
 void Sprite::setDirtyRecursively(bool dirty) {
     m_bRecursiveDirty = m_bDirty = dirty;
-    if (!m_bHasChildren || !m_pChildren)
+    if (!m_pChildren)
         return;
     for (Ref* child : *m_pChildren)
         static_cast<Sprite*>(child)->setDirtyRecursively(dirty);
@@ -442,7 +441,6 @@ void Sprite::addChild(Node* child, int zOrder, int tag) {
         STAGE_ASSERT(sprite->getTexture() == m_pobTexture, "Sprite is not using the same texture");
     }
     Node::addChild(child, zOrder, tag);
-    m_bHasChildren = true;
     if (sprite)
         sprite->setBatchNode(m_pobBatchNode);
 }
@@ -460,7 +458,6 @@ void Sprite::removeAllChildrenWithCleanup(bool cleanup) {
             if (Sprite* sprite = dynamic_cast<Sprite*>(child))
                 sprite->setBatchNode(nullptr);
     Node::removeAllChildrenWithCleanup(cleanup);
-    m_bHasChildren = false;
 }
 
 void Sprite::paint() {

@@ -127,7 +127,6 @@ protected:
     unsigned int m_uAtlasIndex = 0;
     bool m_bDirty = false;
     bool m_bRecursiveDirty = false;
-    bool m_bHasChildren = false;
     // Hidden inside a batch because the sprite or an ancestor sprite is invisible.
     bool m_bShouldBeHidden = false;
     // The sprite's transform relative to its batch node.
