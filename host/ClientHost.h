@@ -29,7 +29,6 @@ public:
     void shutdown();
 
     long getFrame() const { return m_frame; }
-    bool isInBackground() const { return m_bBackground; }
     stage::EglSurface& getSurface() { return m_surface; }
     std::string captureFile(long frame) const { return m_capture.pathFor(frame); }
 

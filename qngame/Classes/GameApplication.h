@@ -27,7 +27,6 @@ public:
 
     // The start scene that carries the logos (not owned).
     static stage::Scene* getStartScene() { return pScene; }
-    static AppObserverDelegate* getObserver() { return m_pObserver; }
 
 protected:
     static AppObserverDelegate* m_pObserver;

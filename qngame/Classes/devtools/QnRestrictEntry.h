@@ -39,8 +39,6 @@ public:
     // Splits at every single space: two spaces in a row give an empty word.
     static std::vector<std::string> splitWords(const std::string& text);
 
-    int getKind() const { return m_nKind; }
-
 private:
     QnRestrictEntry() = default;
 

@@ -38,7 +38,6 @@ public:
     virtual void scheduler(float dt);
     virtual void threadRun();
 
-    float getPauseLimit() const { return m_fPauseLimit; }
     bool isPaused() const { return m_paused; }
 
 private:
