@@ -16,7 +16,8 @@ double g_engineNs = 0;
 double g_directNs = 0;
 
 void BM_ExecuteFunctionWithFloatData(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(g_engine->executeFunctionWithFloatData(g_handler, 0.016f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_engine->executeFunctionWithFloatData(g_handler, 0.016f));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -50,8 +51,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             double ns = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("ExecuteFunction") != std::string::npos) g_engineNs = ns;
-            if (run.benchmark_name().find("Direct") != std::string::npos) g_directNs = ns;
+            if (run.benchmark_name().find("ExecuteFunction") != std::string::npos)
+                g_engineNs = ns;
+            if (run.benchmark_name().find("Direct") != std::string::npos)
+                g_directNs = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -74,8 +77,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (g_engineNs > 0 && g_directNs > 0)
-        printf("executeFunctionWithFloatData %.1f ns, direct protected call %.1f ns: ratio %.2f\n", g_engineNs,
-               g_directNs, g_engineNs / g_directNs);
+        printf("executeFunctionWithFloatData %.1f ns, direct protected call %.1f ns: ratio %.2f\n",
+               g_engineNs, g_directNs, g_engineNs / g_directNs);
     stage::ScriptEngineManager::sharedManager()->removeScriptEngine();
     g_engine->closeState();
     g_engine->release();

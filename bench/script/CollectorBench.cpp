@@ -43,26 +43,26 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"nested",
-     "live = {} local n, i = 0, 0 "
-     "while collectgarbage('count') < %d * 1024 do "
-     "  n = n + 1 local c = {} live[n] = c "
-     "  for j = 1, 1000 do i = i + 1 c[j] = {i, i + 1, i + 2, tostring(i)} end "
-     "end "
-     "function frame() "
-     "  for j = 1, 2000 do local k = math.random(1000) live[math.random(50)][k] = {k, k + 1, k + 2, tostring(k)} end "
-     "  for j = 1, 2000 do local t = {j, j} end "
-     "end"},
-    {"flat",
-     "live = {} local i = 0 "
-     "while collectgarbage('count') < %d * 1024 do "
-     "  for j = 1, 10000 do i = i + 1 live[i] = {i, i + 1, i + 2, tostring(i)} end "
-     "end "
-     "local count = i "
-     "function frame() "
-     "  for j = 1, 2000 do local k = math.random(count) live[k] = {k, k + 1, k + 2, tostring(k)} end "
-     "  for j = 1, 2000 do local t = {j, j} end "
-     "end"},
+    {"nested", "live = {} local n, i = 0, 0 "
+               "while collectgarbage('count') < %d * 1024 do "
+               "  n = n + 1 local c = {} live[n] = c "
+               "  for j = 1, 1000 do i = i + 1 c[j] = {i, i + 1, i + 2, tostring(i)} end "
+               "end "
+               "function frame() "
+               "  for j = 1, 2000 do local k = math.random(1000) live[math.random(50)][k] = {k, k "
+               "+ 1, k + 2, tostring(k)} end "
+               "  for j = 1, 2000 do local t = {j, j} end "
+               "end"},
+    {"flat", "live = {} local i = 0 "
+             "while collectgarbage('count') < %d * 1024 do "
+             "  for j = 1, 10000 do i = i + 1 live[i] = {i, i + 1, i + 2, tostring(i)} end "
+             "end "
+             "local count = i "
+             "function frame() "
+             "  for j = 1, 2000 do local k = math.random(count) live[k] = {k, k + 1, k + 2, "
+             "tostring(k)} end "
+             "  for j = 1, 2000 do local t = {j, j} end "
+             "end"},
 };
 
 struct Result {
@@ -75,7 +75,9 @@ LuaEngine* g_engine = nullptr;
 std::atomic<int> g_cycles{0};
 std::string g_lastCycle;
 
-double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double millis(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void runLua(const char* code) {
     g_engine->executeCustomFunction(
@@ -88,8 +90,8 @@ void runLua(const char* code) {
 
 int heapMB() {
     int kb = 0;
-    g_engine->executeCustomFunction([](lua_State* L, void* out) { *static_cast<int*>(out) = lua_gc(L, LUA_GCCOUNT, 0); },
-                                    &kb);
+    g_engine->executeCustomFunction(
+        [](lua_State* L, void* out) { *static_cast<int*>(out) = lua_gc(L, LUA_GCCOUNT, 0); }, &kb);
     return kb / 1024;
 }
 
@@ -187,10 +189,26 @@ void BM_FullCollectionStall(benchmark::State& state) {
 }
 
 // Each paced run opens its heap and the full collection after it closes it.
-BENCHMARK(BM_PacedCollectorWorstLockWait)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullCollectionStall)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PacedCollectorWorstLockWait)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullCollectionStall)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedCollectorWorstLockWait)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCollectionStall)
+    ->Arg(0)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedCollectorWorstLockWait)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCollectionStall)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -207,8 +225,10 @@ int main(int argc, char** argv) {
     stage::setLogSink(nullptr);
     for (int i = 0; i < 2; ++i) {
         const Result& r = g_results[i];
-        if (r.pacedWorstMs <= 0 || r.fullCollectMs <= 0) continue;
-        printf("%s heap: paced worst lock wait %.2f ms, full collection %.2f ms: the paced stall is 1/%.1f of it "
+        if (r.pacedWorstMs <= 0 || r.fullCollectMs <= 0)
+            continue;
+        printf("%s heap: paced worst lock wait %.2f ms, full collection %.2f ms: the paced stall "
+               "is 1/%.1f of it "
                "(target: at most 1/20)\n",
                kLayouts[i].name, r.pacedWorstMs, r.fullCollectMs, r.fullCollectMs / r.pacedWorstMs);
     }

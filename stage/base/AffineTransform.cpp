@@ -35,9 +35,11 @@ AffineTransform AffineTransform::rotate(float radians) const {
 
 AffineTransform AffineTransform::invert() const {
     float det = a * d - b * c;
-    if (det == 0) return *this;
+    if (det == 0)
+        return *this;
     float inv = 1.0f / det;
-    return make(inv * d, -inv * b, -inv * c, inv * a, inv * (c * ty - d * tx), inv * (b * tx - a * ty));
+    return make(inv * d, -inv * b, -inv * c, inv * a, inv * (c * ty - d * tx),
+                inv * (b * tx - a * ty));
 }
 
 } // namespace stage

@@ -10,11 +10,20 @@ struct AffineTransform {
     static AffineTransform identity() { return AffineTransform(); }
     static AffineTransform make(float a, float b, float c, float d, float tx, float ty) {
         AffineTransform t;
-        t.a = a; t.b = b; t.c = c; t.d = d; t.tx = tx; t.ty = ty;
+        t.a = a;
+        t.b = b;
+        t.c = c;
+        t.d = d;
+        t.tx = tx;
+        t.ty = ty;
         return t;
     }
-    Point apply(const Point& p) const { return Point(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty); }
-    Size apply(const Size& s) const { return Size(a * s.width + c * s.height, b * s.width + d * s.height); }
+    Point apply(const Point& p) const {
+        return Point(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty);
+    }
+    Size apply(const Size& s) const {
+        return Size(a * s.width + c * s.height, b * s.width + d * s.height);
+    }
     Rect apply(const Rect& r) const;
     // this followed by other: other(this(p)).
     AffineTransform concat(const AffineTransform& other) const;

@@ -18,7 +18,9 @@ Array* Array::createWithCapacity(unsigned int capacity) {
     return a;
 }
 
-Array::~Array() { removeAllObjects(); }
+Array::~Array() {
+    removeAllObjects();
+}
 
 Ref* Array::objectAtIndex(unsigned int index) const {
     STAGE_ASSERT(index < m_data.size(), "index out of range in objectAtIndex()");
@@ -45,7 +47,8 @@ void Array::insertObject(Ref* object, unsigned int index) {
 
 void Array::removeObject(Ref* object) {
     int index = indexOfObject(object);
-    if (index >= 0) removeObjectAtIndex(static_cast<unsigned int>(index));
+    if (index >= 0)
+        removeObjectAtIndex(static_cast<unsigned int>(index));
 }
 
 void Array::removeObjectAtIndex(unsigned int index) {
@@ -56,13 +59,15 @@ void Array::removeObjectAtIndex(unsigned int index) {
 }
 
 void Array::removeLastObject() {
-    if (!m_data.empty()) removeObjectAtIndex(count() - 1);
+    if (!m_data.empty())
+        removeObjectAtIndex(count() - 1);
 }
 
 void Array::removeAllObjects() {
     std::vector<Ref*> data;
     data.swap(m_data);
-    for (Ref* object : data) object->release();
+    for (Ref* object : data)
+        object->release();
 }
 
 void Array::replaceObjectAtIndex(unsigned int index, Ref* object) {

@@ -9,5 +9,6 @@ namespace stage {
 
 #define STAGE_ASSERT(cond, cause)                                                                  \
     do {                                                                                           \
-        if (!(cond)) ::stage::assertFailed(__FILE__, __func__, __LINE__, (cause));                 \
+        if (!(cond))                                                                               \
+            ::stage::assertFailed(__FILE__, __func__, __LINE__, (cause));                          \
     } while (0)

@@ -40,7 +40,8 @@ void AutoreleasePool::clear() {
 static PoolManager* s_poolManager = nullptr;
 
 PoolManager* PoolManager::sharedPoolManager() {
-    if (!s_poolManager) s_poolManager = new PoolManager();
+    if (!s_poolManager)
+        s_poolManager = new PoolManager();
     return s_poolManager;
 }
 
@@ -49,14 +50,19 @@ void PoolManager::purgePoolManager() {
     s_poolManager = nullptr;
 }
 
-PoolManager::PoolManager() { push(); }
+PoolManager::PoolManager() {
+    push();
+}
 
 PoolManager::~PoolManager() {
     finalize();
-    for (AutoreleasePool* pool : m_pools) delete pool;
+    for (AutoreleasePool* pool : m_pools)
+        delete pool;
 }
 
-void PoolManager::push() { m_pools.push_back(new AutoreleasePool()); }
+void PoolManager::push() {
+    m_pools.push_back(new AutoreleasePool());
+}
 
 void PoolManager::pop() {
     STAGE_ASSERT(m_pools.size() > 1, "the base autorelease pool cannot be popped");
@@ -67,17 +73,25 @@ void PoolManager::pop() {
 }
 
 void PoolManager::finalize() {
-    for (auto it = m_pools.rbegin(); it != m_pools.rend(); ++it) (*it)->clear();
+    for (auto it = m_pools.rbegin(); it != m_pools.rend(); ++it)
+        (*it)->clear();
 }
 
-void PoolManager::drain() { getCurrentPool()->clear(); }
+void PoolManager::drain() {
+    getCurrentPool()->clear();
+}
 
-AutoreleasePool* PoolManager::getCurrentPool() { return m_pools.back(); }
+AutoreleasePool* PoolManager::getCurrentPool() {
+    return m_pools.back();
+}
 
-void PoolManager::addObject(Ref* object) { getCurrentPool()->addObject(object); }
+void PoolManager::addObject(Ref* object) {
+    getCurrentPool()->addObject(object);
+}
 
 void PoolManager::removeObject(Ref* object) {
-    for (AutoreleasePool* pool : m_pools) pool->removeObject(object);
+    for (AutoreleasePool* pool : m_pools)
+        pool->removeObject(object);
 }
 
 } // namespace stage

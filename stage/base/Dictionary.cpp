@@ -22,7 +22,8 @@ template <typename Map, typename Key> void put(Map& m, const Key& k, Ref* object
 }
 template <typename Map, typename Key> void erase(Map& m, const Key& k) {
     auto it = m.find(k);
-    if (it == m.end()) return;
+    if (it == m.end())
+        return;
     Ref* object = it->second;
     m.erase(it);
     object->release();
@@ -30,7 +31,8 @@ template <typename Map, typename Key> void erase(Map& m, const Key& k) {
 template <typename Map> void clearAll(Map& m) {
     Map old;
     old.swap(m);
-    for (auto& entry : old) entry.second->release();
+    for (auto& entry : old)
+        entry.second->release();
 }
 } // namespace
 
@@ -40,14 +42,20 @@ Dictionary* Dictionary::create() {
     return d;
 }
 
-Dictionary::~Dictionary() { removeAllObjects(); }
+Dictionary::~Dictionary() {
+    removeAllObjects();
+}
 
 unsigned int Dictionary::count() const {
     return static_cast<unsigned int>(m_strings.size() + m_ints.size());
 }
 
-Ref* Dictionary::objectForKey(const std::string& key) const { return find(m_strings, key); }
-Ref* Dictionary::objectForKey(intptr_t key) const { return find(m_ints, key); }
+Ref* Dictionary::objectForKey(const std::string& key) const {
+    return find(m_strings, key);
+}
+Ref* Dictionary::objectForKey(intptr_t key) const {
+    return find(m_ints, key);
+}
 
 void Dictionary::setObject(Ref* object, const std::string& key) {
     STAGE_ASSERT(m_ints.empty(), "this dictionary uses integer keys");
@@ -59,8 +67,12 @@ void Dictionary::setObject(Ref* object, intptr_t key) {
     put(m_ints, key, object);
 }
 
-void Dictionary::removeObjectForKey(const std::string& key) { erase(m_strings, key); }
-void Dictionary::removeObjectForKey(intptr_t key) { erase(m_ints, key); }
+void Dictionary::removeObjectForKey(const std::string& key) {
+    erase(m_strings, key);
+}
+void Dictionary::removeObjectForKey(intptr_t key) {
+    erase(m_ints, key);
+}
 
 void Dictionary::removeAllObjects() {
     clearAll(m_strings);
@@ -69,20 +81,24 @@ void Dictionary::removeAllObjects() {
 
 std::vector<std::string> Dictionary::allStringKeys() const {
     std::vector<std::string> keys;
-    for (auto& entry : m_strings) keys.push_back(entry.first);
+    for (auto& entry : m_strings)
+        keys.push_back(entry.first);
     return keys;
 }
 
 std::vector<intptr_t> Dictionary::allIntKeys() const {
     std::vector<intptr_t> keys;
-    for (auto& entry : m_ints) keys.push_back(entry.first);
+    for (auto& entry : m_ints)
+        keys.push_back(entry.first);
     return keys;
 }
 
 Array* Dictionary::allValues() const {
     Array* values = Array::create();
-    for (auto& entry : m_strings) values->addObject(entry.second);
-    for (auto& entry : m_ints) values->addObject(entry.second);
+    for (auto& entry : m_strings)
+        values->addObject(entry.second);
+    for (auto& entry : m_ints)
+        values->addObject(entry.second);
     return values;
 }
 

@@ -4,7 +4,9 @@
 
 namespace stage {
 
-float Point::distance(const Point& o) const { return std::hypot(x - o.x, y - o.y); }
+float Point::distance(const Point& o) const {
+    return std::hypot(x - o.x, y - o.y);
+}
 
 bool Rect::containsPoint(const Point& p) const {
     return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();

@@ -10,7 +10,8 @@ namespace stage {
 template <typename T> class CountedValue {
 public:
     static int statsID() {
-        static const int id = StatsRegistry::shared()->registerType(std::string("_seri_") + T::kTypeName);
+        static const int id =
+            StatsRegistry::shared()->registerType(std::string("_seri_") + T::kTypeName);
         return id;
     }
     static long liveCount() { return StatsRegistry::shared()->count(statsID()); }
@@ -30,7 +31,11 @@ public:
     Point() = default;
     Point(float x_, float y_) : x(x_), y(y_) {}
     Point(const Point& o) : CountedValue<Point>(o), x(o.x), y(o.y) {}
-    Point& operator=(const Point& o) { x = o.x; y = o.y; return *this; }
+    Point& operator=(const Point& o) {
+        x = o.x;
+        y = o.y;
+        return *this;
+    }
 
     bool equals(const Point& o) const { return x == o.x && y == o.y; }
     bool operator==(const Point& o) const { return equals(o); }
@@ -49,7 +54,11 @@ public:
     Size() = default;
     Size(float w, float h) : width(w), height(h) {}
     Size(const Size& o) : CountedValue<Size>(o), width(o.width), height(o.height) {}
-    Size& operator=(const Size& o) { width = o.width; height = o.height; return *this; }
+    Size& operator=(const Size& o) {
+        width = o.width;
+        height = o.height;
+        return *this;
+    }
 
     bool equals(const Size& o) const { return width == o.width && height == o.height; }
     bool operator==(const Size& o) const { return equals(o); }
@@ -65,7 +74,11 @@ public:
     Rect() = default;
     Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
     Rect(const Rect& o) : CountedValue<Rect>(o), origin(o.origin), size(o.size) {}
-    Rect& operator=(const Rect& o) { origin = o.origin; size = o.size; return *this; }
+    Rect& operator=(const Rect& o) {
+        origin = o.origin;
+        size = o.size;
+        return *this;
+    }
 
     float getMinX() const { return origin.x; }
     float getMidX() const { return origin.x + size.width / 2.0f; }

@@ -27,7 +27,8 @@ void Ref::retain() {
 
 void Ref::release() {
     STAGE_ASSERT(m_uReference > 0, "reference count should greater than 0");
-    if (--m_uReference == 0) delete this;
+    if (--m_uReference == 0)
+        delete this;
 }
 
 Ref* Ref::autorelease() {

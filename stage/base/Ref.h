@@ -39,15 +39,19 @@ protected:
 };
 
 template <typename T> inline T* retained(T* object) {
-    if (object) object->retain();
+    if (object)
+        object->retain();
     return object;
 }
 
 // Replaces *slot with value, retaining the new and releasing the old object.
 template <typename T> inline void assignRetained(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
+    if (slot == value)
+        return;
+    if (value)
+        value->retain();
+    if (slot)
+        slot->release();
     slot = value;
 }
 

@@ -23,7 +23,8 @@ int StatsRegistry::registerType(const std::string& key) {
     std::lock_guard<std::mutex> lock(g_keysMutex);
     auto& k = keys();
     auto it = k.find(key);
-    if (it != k.end()) return it->second;
+    if (it != k.end())
+        return it->second;
     int id = static_cast<int>(k.size());
     STAGE_ASSERT(id < kMaxTypes, "too many counted types");
     k.emplace(key, id);
@@ -37,10 +38,13 @@ int StatsRegistry::getTypeID(const std::string& key) const {
 }
 
 long StatsRegistry::count(int id) const {
-    if (id < 0 || id >= kMaxTypes) return 0;
+    if (id < 0 || id >= kMaxTypes)
+        return 0;
     return m_counts[id].load(std::memory_order_relaxed);
 }
 
-std::atomic<long>& StatsRegistry::counter(int id) { return m_counts[id]; }
+std::atomic<long>& StatsRegistry::counter(int id) {
+    return m_counts[id];
+}
 
 } // namespace stage

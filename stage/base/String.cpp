@@ -21,8 +21,12 @@ String* String::createWithFormat(const char* format, ...) {
     return create(s);
 }
 
-int String::intValue() const { return atoi(m_string.c_str()); }
-float String::floatValue() const { return static_cast<float>(atof(m_string.c_str())); }
+int String::intValue() const {
+    return atoi(m_string.c_str());
+}
+float String::floatValue() const {
+    return static_cast<float>(atof(m_string.c_str()));
+}
 
 bool String::isEqual(const Ref* other) const {
     const String* s = dynamic_cast<const String*>(other);

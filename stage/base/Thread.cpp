@@ -2,8 +2,8 @@
 
 #include "stage/base/Assert.h"
 
-#include <ctime>
 #include <cerrno>
+#include <ctime>
 
 namespace stage {
 
@@ -14,7 +14,9 @@ Thread::~Thread() {
     STAGE_ASSERT(!m_joinable, "thread object destroyed before join()");
 }
 
-bool Thread::init() { return true; }
+bool Thread::init() {
+    return true;
+}
 
 void* Thread::entry(void* self) {
     static_cast<Thread*>(self)->execute();
@@ -22,7 +24,8 @@ void* Thread::entry(void* self) {
 }
 
 bool Thread::start() {
-    if (m_joinable) return false;
+    if (m_joinable)
+        return false;
     m_started = true;
     if (pthread_create(&m_thread, nullptr, &Thread::entry, this) != 0) {
         m_started = false;
@@ -33,7 +36,8 @@ bool Thread::start() {
 }
 
 void Thread::join() {
-    if (!m_joinable) return;
+    if (!m_joinable)
+        return;
     pthread_join(m_thread, nullptr);
     m_joinable = false;
     m_started = false;

@@ -11,7 +11,8 @@ struct Mat4 {
     float m[16];
 
     static Mat4 identity();
-    static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
+    static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ,
+                             float farZ);
     static Mat4 fromAffine(const AffineTransform& t);
     static Mat4 scaling(float sx, float sy, float sz);
     static Mat4 translation(float x, float y, float z);

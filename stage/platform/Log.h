@@ -23,7 +23,8 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Receives every line (priority, tag, message). Returns the previous sink.
 // An empty sink restores the default output on standard error.
-using LogSink = std::function<void(int priority, const std::string& tag, const std::string& message)>;
+using LogSink =
+    std::function<void(int priority, const std::string& tag, const std::string& message)>;
 LogSink setLogSink(LogSink sink);
 
 // The letter printed for a priority ("V", "D", "I", "W", "E").

@@ -92,9 +92,11 @@ void pushRefObject(lua_State* L, Ref* object, const char* typeName) {
         lua_pushnil(L);
         return;
     }
-    if (object->m_nLuaID == 0) object->m_nLuaID = static_cast<int>(object->getID());
+    if (object->m_nLuaID == 0)
+        object->m_nLuaID = static_cast<int>(object->getID());
     // An id kept from an earlier, closed state is recorded again in this one.
-    if (!isRecorded(L, object->m_nLuaID)) record(L, object->m_nLuaID, object, typeName);
+    if (!isRecorded(L, object->m_nLuaID))
+        record(L, object->m_nLuaID, object, typeName);
     tolua_pushusertype(L, object, typeName);
 }
 
@@ -120,7 +122,8 @@ int removeObjectRecord(lua_State* L, int id) {
     lua_pushnil(L);
     lua_rawseti(L, -3, id);
     const char* typeName = lua_tostring(L, -1);
-    if (typeName) disarmUserdata(L, pointer, typeName);
+    if (typeName)
+        disarmUserdata(L, pointer, typeName);
     lua_pop(L, 2);
     return 1;
 }

@@ -5,12 +5,14 @@ namespace stage {
 static ScriptEngineManager* s_manager = nullptr;
 
 ScriptEngineManager* ScriptEngineManager::sharedManager() {
-    if (!s_manager) s_manager = new ScriptEngineManager();
+    if (!s_manager)
+        s_manager = new ScriptEngineManager();
     return s_manager;
 }
 
 void ScriptEngineManager::purgeSharedManager() {
-    if (s_manager) s_manager->removeScriptEngine();
+    if (s_manager)
+        s_manager->removeScriptEngine();
     delete s_manager;
     s_manager = nullptr;
 }
@@ -23,7 +25,8 @@ void ScriptEngineManager::removeScriptEngine() {
     // Cleared before the release so that objects dying with the engine do not call back.
     ScriptEngine* engine = m_pScriptEngine;
     m_pScriptEngine = nullptr;
-    if (engine) engine->release();
+    if (engine)
+        engine->release();
 }
 
 } // namespace stage

@@ -40,7 +40,8 @@ public:
     virtual int pushStringToLuaStack(const char* s) = 0;
     virtual int pushObjectToLuaStack(Ref* object, const char* typeName) = 0;
     virtual int executeTouchEvent(int handler, int eventType, Touch* touch) = 0;
-    virtual int executeTouchesEvent(int handler, int eventType, const std::vector<Touch*>& touches) = 0;
+    virtual int executeTouchesEvent(int handler, int eventType,
+                                    const std::vector<Touch*>& touches) = 0;
     virtual int executeSchedule(int handler, float dt) = 0;
     virtual int executeCustomFunction(CustomFunction function, void* data) = 0;
 };

@@ -32,12 +32,14 @@ TEST_F(BindingsTest, ObjectsKeepTheirMostDerivedType) {
         {"tolua.type(cast('Node', layer))", "Layer"},
         {"tolua.type(cast('Scene', scene))", "Scene"},
         {"cast('Sprite', layer)", "nil"},
-        {"tolua.type(Sequence:createWithTwoActions(DelayTime:create(1), FadeOut:create(1)))", "Sequence"},
+        {"tolua.type(Sequence:createWithTwoActions(DelayTime:create(1), FadeOut:create(1)))",
+         "Sequence"},
         {"tolua.type(cast('Action', MoveTo:create(1, Point:new(1, 2))))", "MoveTo"},
         {"Director:sharedDirector():getAnimationInterval() > 0", "true"},
         {"kTextAlignmentCenter, kTouchesOneByOne", "1, 1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
 }
 
 TEST_F(BindingsTest, ScriptFunctionsBecomeHandlers) {
@@ -50,7 +52,8 @@ TEST_F(BindingsTest, ScriptFunctionsBecomeHandlers) {
     EXPECT_EQ("true, true", script.eval("entry > 0, node:getScriptHandler() ~= 0"));
     stage::Director::sharedDirector()->getScheduler()->update(0.25f);
     EXPECT_EQ("0.25", script.eval("ticks"));
-    ASSERT_EQ("", script.run("Director:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"));
+    ASSERT_EQ("",
+              script.run("Director:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"));
     stage::Director::sharedDirector()->getScheduler()->update(0.25f);
     EXPECT_EQ("0.25", script.eval("ticks"));
 }

@@ -106,7 +106,8 @@ class CycleLog {
 public:
     explicit CycleLog(SteppedClock& clock) : m_clock(clock) {
         stage::setLogSink([this](int, const std::string&, const std::string& message) {
-            if (message.rfind("LUA GC steps:", 0) != 0) return;
+            if (message.rfind("LUA GC steps:", 0) != 0)
+                return;
             std::lock_guard<std::mutex> lock(m_mutex);
             m_checks.push_back(m_clock.sleeps());
             m_lines.push_back(message);
@@ -136,7 +137,9 @@ protected:
     }
     ~CollectorPacingTest() override { clock.open(); }
 
-    stage::FrameSemaphore* frames() { return stage::Director::sharedDirector()->getFrameSemaphore(); }
+    stage::FrameSemaphore* frames() {
+        return stage::Director::sharedDirector()->getFrameSemaphore();
+    }
     LuaGCAsync* gc() { return script.engine()->getLuaGC(); }
 
     SteppedClock clock;
@@ -170,12 +173,14 @@ TEST_F(CollectorPacingTest, CyclesStartOnlyWhenFramesAreFastAndRarelyWhilePaused
             gc()->pause();
         else
             gc()->resume();
-        for (int i = 0; i < c.checks; ++i) clock.releaseCheck(frames());
+        for (int i = 0; i < c.checks; ++i)
+            clock.releaseCheck(frames());
         expected.insert(expected.end(), c.cycleChecks.begin(), c.cycleChecks.end());
         EXPECT_EQ(expected, log.checks());
     }
     // Every check slept the 5 s interval.
-    for (unsigned int ms : clock.sleptMillis()) EXPECT_EQ(5000u, ms);
+    for (unsigned int ms : clock.sleptMillis())
+        EXPECT_EQ(5000u, ms);
 }
 
 TEST_F(CollectorPacingTest, IntervalAndFluencyAreSettings) {
@@ -214,15 +219,18 @@ TEST_F(CollectorSliceTest, EachSliceFollowsOneFramePost) {
     for (;;) {
         LuaAutoMutex lock(getScriptLock());
         int64_t now = clock.readings();
-        if (now != seen) ++slices;
+        if (now != seen)
+            ++slices;
         seen = now;
-        if (!log.lines().empty()) break;
+        if (!log.lines().empty())
+            break;
         frames()->post();
     }
     ASSERT_EQ(1u, log.lines().size());
     int steps = 0, total = 0, maxPause = 0;
-    ASSERT_EQ(3, sscanf(log.lines()[0].c_str(), "LUA GC steps:%d, total pause:%d(ms), max pause:%d(ms)",
-                        &steps, &total, &maxPause));
+    ASSERT_EQ(3, sscanf(log.lines()[0].c_str(),
+                        "LUA GC steps:%d, total pause:%d(ms), max pause:%d(ms)", &steps, &total,
+                        &maxPause));
     EXPECT_GT(steps, 1);
     EXPECT_EQ(slices, steps);
     // A slice steps while at most 2 ms have passed; here the reading that ends it and

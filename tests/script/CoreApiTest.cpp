@@ -33,11 +33,12 @@ protected:
 };
 
 TEST_F(CoreApiTest, GlobalsAreRegisteredAsNativeFunctions) {
-    for (const char* name : {"raise", "runHighSpeed", "runLowSpeed", "totalGeometry", "dofile", "require",
-                             "print", "assert", "addr", "cast", "encode_var", "decode_var", "encode_str",
-                             "decode_str", "getObjectMeta", "linkObject", "declareClass", "findClassFile"}) {
-        EXPECT_EQ("true", script.eval(std::string("type(") + name + ") == 'function' and not pcall(string.dump, " +
-                                      name + ")"))
+    for (const char* name :
+         {"raise", "runHighSpeed", "runLowSpeed", "totalGeometry", "dofile", "require", "print",
+          "assert", "addr", "cast", "encode_var", "decode_var", "encode_str", "decode_str",
+          "getObjectMeta", "linkObject", "declareClass", "findClassFile"}) {
+        EXPECT_EQ("true", script.eval(std::string("type(") + name +
+                                      ") == 'function' and not pcall(string.dump, " + name + ")"))
             << name;
     }
 }
@@ -63,7 +64,8 @@ TEST_F(CoreApiTest, RegistrationOperations) {
             lua_pushinteger(L, 41);
             return 1;
         }));
-        EXPECT_EQ(0, regist.QnLuaRegistMethod("MissingClass", "answer", [](lua_State*) { return 0; }));
+        EXPECT_EQ(0,
+                  regist.QnLuaRegistMethod("MissingClass", "answer", [](lua_State*) { return 0; }));
         // Methods can be added to the generated bindings' class tables.
         EXPECT_EQ(1, regist.QnLuaRegistMethod("Array", "extra", [](lua_State* L) {
             lua_pushstring(L, "extra");
@@ -71,18 +73,17 @@ TEST_F(CoreApiTest, RegistrationOperations) {
         }));
     });
     const std::pair<const char*, const char*> cases[] = {
-        {"print()", "replaced"},
-        {"addOffset(5)", "105"},
-        {"QN_TEST_VALUE", "42"},
-        {"TestClass.__index == TestClass and TestClass.answer()", "41"},
-        {"MissingClass", "nil"},
-        {"Array.extra()", "extra"},
+        {"print()", "replaced"}, {"addOffset(5)", "105"},
+        {"QN_TEST_VALUE", "42"}, {"TestClass.__index == TestClass and TestClass.answer()", "41"},
+        {"MissingClass", "nil"}, {"Array.extra()", "extra"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
 }
 
 TEST_F(CoreApiTest, ConfigurationGettersUseDefaultsForMissingOrWrongTypes) {
-    ASSERT_EQ("", script.run("B = true N = 42.9 S = '17' T = {} Neg = -3.5 Huge = 1e300 Text = 'abc'"));
+    ASSERT_EQ("",
+              script.run("B = true N = 42.9 S = '17' T = {} Neg = -3.5 Huge = 1e300 Text = 'abc'"));
     script.withState([](lua_State* L) {
         EXPECT_TRUE(getConfigBoolean(L, "B", false));
         EXPECT_FALSE(getConfigBoolean(L, "Missing", false));
@@ -108,7 +109,8 @@ TEST_F(CoreApiTest, ConfigurationGettersUseDefaultsForMissingOrWrongTypes) {
 
 TEST_F(CoreApiTest, PrintFormatsEveryArgumentFollowedByFourSpaces) {
     LogCapture log;
-    ASSERT_EQ("", script.run("print(nil, true, 1.5, 'x') print(1e20, 1/3) print() t = {} print(t)"));
+    ASSERT_EQ("",
+              script.run("print(nil, true, 1.5, 'x') print(1e20, 1/3) print() t = {} print(t)"));
     std::vector<std::string> lines = log.lines();
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ("nil    true    1.5    x    ", lines[0]);
@@ -120,7 +122,8 @@ TEST_F(CoreApiTest, PrintFormatsEveryArgumentFollowedByFourSpaces) {
     int show = script.handler("function(a) print(a, print, coroutine.create(print)) end");
     script.engine()->executeFunctionWithObject(show, array, "Array");
     char native[64];
-    snprintf(native, sizeof native, "userdata:0x%08lx    function:0x", reinterpret_cast<unsigned long>(array));
+    snprintf(native, sizeof native, "userdata:0x%08lx    function:0x",
+             reinterpret_cast<unsigned long>(array));
     ASSERT_EQ(5u, log.lines().size());
     EXPECT_EQ(0u, log.lines()[4].find(native)) << log.lines()[4];
     EXPECT_NE(std::string::npos, log.lines()[4].find("    thread:0x"));
@@ -131,14 +134,16 @@ TEST_F(CoreApiTest, PrintFormatsEveryArgumentFollowedByFourSpaces) {
 
 TEST_F(CoreApiTest, RequireRunsAModuleOnceAndKeepsAllItsResults) {
     for (int call = 0; call < 3; ++call) {
-        EXPECT_EQ("3, 1, nil, 3", script.eval("select('#', require('lua/multi')), require('lua/multi')"));
+        EXPECT_EQ("3, 1, nil, 3",
+                  script.eval("select('#', require('lua/multi')), require('lua/multi')"));
     }
     EXPECT_EQ("1", script.eval("loads"));
     // A file that cannot be read loads as an empty chunk and caches no results.
     EXPECT_EQ("0", script.eval("select('#', require('lua/missing'))"));
     // Load errors reach the calling script with LuaJIT's message.
     std::string error = script.run("require('lua/broken')");
-    EXPECT_NE(std::string::npos, error.find("lua/broken.lua\"]:1: '=' expected near 'is'")) << error;
+    EXPECT_NE(std::string::npos, error.find("lua/broken.lua\"]:1: '=' expected near 'is'"))
+        << error;
     EXPECT_NE("", script.run("require()"));
 }
 
@@ -170,7 +175,8 @@ TEST_F(CoreApiTest, DofileRunsEveryTimeAndReadsScrambledBytecode) {
 TEST_F(CoreApiTest, RequireLoadsScriptsCompiledAndScrambledByTheBuild) {
     std::string file = QN_COMPILED_SCRIPT;
     ASSERT_NE(0x1B, std::ifstream(file, std::ios::binary).get());
-    stage::FileUtils::sharedFileUtils()->addPackageDictionary("compiled", {{"lua/compiled.lua", file}});
+    stage::FileUtils::sharedFileUtils()->addPackageDictionary("compiled",
+                                                              {{"lua/compiled.lua", file}});
     EXPECT_EQ("compiled, 2", script.eval("require('lua/compiled')"));
     EXPECT_EQ("lua/compiled.lua", script.eval("findClassFile(Compiled)"));
     stage::FileUtils::sharedFileUtils()->removePackageDictionary("compiled");
@@ -188,8 +194,9 @@ TEST_F(CoreApiTest, RaiseAppendsTheMessageAndTracebackToTheLogFile) {
                               "  stack 1 : function:global failHere file:lua/raiser.lua, line:2\n"))
         << report;
     // The calling chunk, named by its text, is shown from its first "lua/" on.
-    EXPECT_NE(std::string::npos, report.find("  stack 2 : function:unknown unknown file:lua/raiser')\n"
-                                             "failHere('something broke'), line:2\n"))
+    EXPECT_NE(std::string::npos,
+              report.find("  stack 2 : function:unknown unknown file:lua/raiser')\n"
+                          "failHere('something broke'), line:2\n"))
         << report;
     EXPECT_EQ("\r\n", report.substr(report.size() - 2));
 
@@ -201,14 +208,18 @@ TEST_F(CoreApiTest, RaiseAppendsTheMessageAndTracebackToTheLogFile) {
 
 TEST_F(CoreApiTest, RaiseSettings) {
     std::vector<std::pair<std::string, std::string>> boxes;
-    stage::MessageBoxHandler previous = stage::setMessageBoxHandler(
-        [&](const std::string& message, const std::string& title) { boxes.emplace_back(message, title); });
-    ASSERT_EQ("", script.run("QN_LUA_ERROR_WRITE_FILE = false QN_LUA_ERROR_POPUP = true raise('shown')"));
+    stage::MessageBoxHandler previous =
+        stage::setMessageBoxHandler([&](const std::string& message, const std::string& title) {
+            boxes.emplace_back(message, title);
+        });
+    ASSERT_EQ(
+        "", script.run("QN_LUA_ERROR_WRITE_FILE = false QN_LUA_ERROR_POPUP = true raise('shown')"));
     EXPECT_EQ("", logFile());
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("Quarn Error!", boxes[0].second);
     EXPECT_EQ(0u, boxes[0].first.find("Lua Error: shown\n  stack 1 : "));
-    ASSERT_EQ("", script.run("QN_LUA_ERROR_PRINT = false QN_LUA_ERROR_WRITE_FILE = true raise('hidden')"));
+    ASSERT_EQ("", script.run(
+                      "QN_LUA_ERROR_PRINT = false QN_LUA_ERROR_WRITE_FILE = true raise('hidden')"));
     EXPECT_EQ("", logFile());
     EXPECT_EQ(1u, boxes.size());
     stage::setMessageBoxHandler(previous);
@@ -223,7 +234,8 @@ TEST_F(CoreApiTest, Assert) {
         {"(pcall(assert))", "false"},
     };
     ASSERT_EQ("", script.run("t = {}"));
-    for (const auto& c : cases) EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
     ASSERT_EQ("", script.run("QN_LUA_ASSERT_WORK = false"));
     EXPECT_EQ("false", script.eval("assert(false)"));
     EXPECT_EQ("0", script.eval("select('#', assert())"));
@@ -233,8 +245,8 @@ TEST_F(CoreApiTest, EncodeVarRoundTripsStringsOfEveryLength) {
     for (int n = 1; n <= 9; ++n) {
         std::string s = "string.sub('\\1\\2\\255abcdefgh', 1, " + std::to_string(n) + ")";
         EXPECT_EQ("true, true, true",
-                  script.eval("decode_var(encode_var(" + s + ")) == " + s + ", #encode_var(" + s + ") == " + std::to_string(n) +
-                              ", encode_var(" + s + ") ~= " + s))
+                  script.eval("decode_var(encode_var(" + s + ")) == " + s + ", #encode_var(" + s +
+                              ") == " + std::to_string(n) + ", encode_var(" + s + ") ~= " + s))
             << n;
     }
     EXPECT_EQ("0", script.eval("select('#', encode_var())"));
@@ -262,7 +274,8 @@ TEST_F(CoreApiTest, EncodeVarRoundTripsNumbersThroughTheRuntime) {
 
         // Half of the patterns put the exponent where the rotation makes NaNs of them.
         int k = getVarRotation();
-        uint64_t steer = static_cast<uint64_t>((0x7FF00000u << k) | (0x7FF00000u >> (32 - k))) << 32;
+        uint64_t steer = static_cast<uint64_t>((0x7FF00000u << k) | (0x7FF00000u >> (32 - k)))
+                         << 32;
         std::mt19937_64 random(99);
         for (int i = 0; i < 200000; ++i) {
             uint64_t in = random() | (i % 2 ? steer : 0);
@@ -290,7 +303,8 @@ TEST_F(CoreApiTest, EncodeStr) {
         {"encode_str(7)", "8"},
         {"(pcall(encode_str, {}))", "false"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
 }
 
 TEST_F(CoreApiTest, CastAndAddr) {
@@ -315,13 +329,18 @@ TEST_F(CoreApiTest, CastAndAddr) {
         {"(pcall(addr))", "false"},
     };
     ASSERT_EQ("", script.run("t = {}"));
-    for (const auto& c : cases) EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
-    EXPECT_EQ(std::to_string(reinterpret_cast<intptr_t>(array)), script.eval("string.format('%d', addr(object))"));
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+    EXPECT_EQ(std::to_string(reinterpret_cast<intptr_t>(array)),
+              script.eval("string.format('%d', addr(object))"));
 }
 
 TEST_F(CoreApiTest, TotalGeometryCountsLiveValues) {
-    ASSERT_EQ("", script.run("before = totalGeometry() p = Point:new(1, 2) s = Size:new(3, 4) "
-                             "afterValues = totalGeometry() r = Rect:new(0, 0, 1, 1) afterRect = totalGeometry()"));
+    ASSERT_EQ(
+        "",
+        script.run(
+            "before = totalGeometry() p = Point:new(1, 2) s = Size:new(3, 4) "
+            "afterValues = totalGeometry() r = Rect:new(0, 0, 1, 1) afterRect = totalGeometry()"));
     EXPECT_EQ("2, 3", script.eval("afterValues - before, afterRect - before"));
 }
 

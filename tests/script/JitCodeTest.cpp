@@ -45,7 +45,8 @@ TEST(JitCodeTest, DecodeChangesOnlyCompleteWordsOfScrambledBuffers) {
         EXPECT_EQ(c.changed, jit_decode(b.data(), b.size()));
         for (size_t i = 0; i < b.size(); ++i) {
             unsigned char expected = c.input[i];
-            if (i < c.changedBytes) expected ^= static_cast<unsigned char>(key >> (8 * (i % 4)));
+            if (i < c.changedBytes)
+                expected ^= static_cast<unsigned char>(key >> (8 * (i % 4)));
             EXPECT_EQ(expected, b[i]) << "byte " << i;
         }
     }
@@ -58,8 +59,10 @@ TEST(JitCodeTest, DecodeChangesOnlyCompleteWordsOfScrambledBuffers) {
 TEST(JitCodeTest, EncodeTakesOnlyPlainBytecodeAndDecodeRestoresIt) {
     for (size_t length = 0; length < 12; ++length) {
         Bytes plain(length);
-        for (size_t i = 0; i < length; ++i) plain[i] = static_cast<unsigned char>(i * 37 + 5);
-        if (length >= 3) plain[0] = 0x1B, plain[1] = 'L', plain[2] = 'J';
+        for (size_t i = 0; i < length; ++i)
+            plain[i] = static_cast<unsigned char>(i * 37 + 5);
+        if (length >= 3)
+            plain[0] = 0x1B, plain[1] = 'L', plain[2] = 'J';
         Bytes b = plain;
         int changed = jit_encode(b.data(), b.size());
         EXPECT_EQ(length >= 4 ? 1 : 0, changed) << length;
@@ -100,22 +103,26 @@ TEST(JitCodeTest, ToolOutputLoadsAfterDecode) {
 
     std::string dir = std::string(QN_BINARY_DIR) + "/tests/script";
     std::string in = dir + "/jit_plain.raw", out = dir + "/jit_scrambled.lua";
-    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytecode.data()),
-                                              static_cast<std::streamsize>(bytecode.size()));
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytecode.data()),
+               static_cast<std::streamsize>(bytecode.size()));
     std::string command = std::string(QN_JITCODE_TOOL) + " " + in + " " + out;
     ASSERT_EQ(0, system(command.c_str()));
     // Plain sources are refused: packaging must not ship them as if compiled.
-    std::string refused = std::string(QN_JITCODE_TOOL) + " " + __FILE__ + " " + out + ".x 2>/dev/null";
+    std::string refused =
+        std::string(QN_JITCODE_TOOL) + " " + __FILE__ + " " + out + ".x 2>/dev/null";
     EXPECT_NE(0, system(refused.c_str()));
 
     Bytes packaged = readFile(out);
     ASSERT_EQ(bytecode.size(), packaged.size());
     EXPECT_NE(bytecode, packaged);
-    EXPECT_NE(0, luaL_loadbuffer(L, reinterpret_cast<const char*>(packaged.data()), packaged.size(), "x"));
+    EXPECT_NE(0, luaL_loadbuffer(L, reinterpret_cast<const char*>(packaged.data()), packaged.size(),
+                                 "x"));
     lua_pop(L, 1);
     EXPECT_EQ(1, jit_decode(packaged.data(), packaged.size()));
     EXPECT_EQ(bytecode, packaged);
-    ASSERT_EQ(0, luaL_loadbuffer(L, reinterpret_cast<const char*>(packaged.data()), packaged.size(), "x"));
+    ASSERT_EQ(0, luaL_loadbuffer(L, reinterpret_cast<const char*>(packaged.data()), packaged.size(),
+                                 "x"));
     ASSERT_EQ(0, lua_pcall(L, 0, 1, 0));
     EXPECT_EQ(42, lua_tointeger(L, -1));
     lua_close(L);

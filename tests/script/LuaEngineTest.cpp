@@ -36,7 +36,8 @@ TEST_F(LuaEngineTest, HandlerResultsAndErrorsLeaveTheStackEmpty) {
         {"function() return false end", 0, nullptr},
         {"function() return '12' end", 0, nullptr},
         {"function() end", 0, nullptr},
-        {"function() error('boom') end", -1, "[LUA ERROR] [string \"return function() error('boom') end\"]:1: boom"},
+        {"function() error('boom') end", -1,
+         "[LUA ERROR] [string \"return function() error('boom') end\"]:1: boom"},
         {"function() error({}) end", -1, "[LUA ERROR] table"},
         {"{}", -1, "does not reference a Lua function"},
     };
@@ -60,7 +61,9 @@ TEST_F(LuaEngineTest, HandlerResultsAndErrorsLeaveTheStackEmpty) {
 TEST_F(LuaEngineTest, UnknownHandlerLogsItsReference) {
     LogCapture log;
     EXPECT_EQ(-1, script.engine()->executeFunctionWithIntegerData(987654, 1));
-    EXPECT_EQ(1u, log.matching("[LUA ERROR] function refid '987654' does not reference a Lua function").size());
+    EXPECT_EQ(1u,
+              log.matching("[LUA ERROR] function refid '987654' does not reference a Lua function")
+                  .size());
     EXPECT_EQ(1, stackTopAfterPush());
 }
 
@@ -90,7 +93,8 @@ TEST_F(LuaEngineTest, TouchesArriveAsIdAndDesignCoordinates) {
     EXPECT_EQ(6, script.engine()->executeTouchesEvent(h, stage::TOUCH_MOVED, {&a, &b}));
     stage::Director* director = stage::Director::sharedDirector();
     auto design = [&](const stage::Touch& t) {
-        return director->getAbstractPointFromWindowPoint(director->convertToGL(t.getLocationInView()));
+        return director->getAbstractPointFromWindowPoint(
+            director->convertToGL(t.getLocationInView()));
     };
     char expected[128];
     snprintf(expected, sizeof expected, "1, 3, %g, %g, 5, %g, %g", design(a).x, design(a).y,
@@ -130,17 +134,21 @@ TEST_F(LuaEngineTest, ClosedEngineAnswersZeroWithoutTouchingTheState) {
         {"executeFunctionByHandler", [&] { return e->executeFunctionByHandler(h, 0); }},
         {"executeFunctionWithIntegerData", [&] { return e->executeFunctionWithIntegerData(h, 1); }},
         {"executeFunctionWithFloatData", [&] { return e->executeFunctionWithFloatData(h, 1); }},
-        {"executeFunctionWithBooleanData", [&] { return e->executeFunctionWithBooleanData(h, true); }},
-        {"executeFunctionWithObject", [&] { return e->executeFunctionWithObject(h, &touch, "Ref"); }},
+        {"executeFunctionWithBooleanData",
+         [&] { return e->executeFunctionWithBooleanData(h, true); }},
+        {"executeFunctionWithObject",
+         [&] { return e->executeFunctionWithObject(h, &touch, "Ref"); }},
         {"pushIntegerToLuaStack", [&] { return e->pushIntegerToLuaStack(1); }},
         {"pushFloatToLuaStack", [&] { return e->pushFloatToLuaStack(1); }},
         {"pushStringToLuaStack", [&] { return e->pushStringToLuaStack("x"); }},
         {"executeTouchEvent", [&] { return e->executeTouchEvent(h, 0, &touch); }},
         {"executeTouchesEvent", [&] { return e->executeTouchesEvent(h, 0, {&touch}); }},
         {"executeSchedule", [&] { return e->executeSchedule(h, 0.1f); }},
-        {"executeCustomFunction", [&] { return e->executeCustomFunction([](lua_State*, void*) {}, nullptr); }},
+        {"executeCustomFunction",
+         [&] { return e->executeCustomFunction([](lua_State*, void*) {}, nullptr); }},
     };
-    for (const auto& call : calls) EXPECT_EQ(0, call.second()) << call.first;
+    for (const auto& call : calls)
+        EXPECT_EQ(0, call.second()) << call.first;
 }
 
 using LuaEngineDeathTest = LuaEngineTest;
@@ -156,7 +164,8 @@ TEST_F(LuaEngineDeathTest, RefusedEntriesStop) {
         {"pushBooleanToLuaStack", [&] { e->pushBooleanToLuaStack(1); }},
         {"pushObjectToLuaStack", [&] { e->pushObjectToLuaStack(nullptr, "Ref"); }},
     };
-    for (const auto& call : refused) EXPECT_DEATH(call.second(), "cause:script not thread safe!") << call.first;
+    for (const auto& call : refused)
+        EXPECT_DEATH(call.second(), "cause:script not thread safe!") << call.first;
 }
 
 TEST_F(LuaEngineDeathTest, SecondStateStops) {

@@ -37,7 +37,8 @@ TEST_F(ObjectModelTest, LookupGoesToTheBaseThenToItsGetter) {
         {"getmetatable(object) == meta and getmetatable(plain) == meta", "true"},
         {"getObjectMeta() ~= meta", "true"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
 }
 
 TEST_F(ObjectModelTest, ClassesAreRecordedUnderTheFileThatDeclaredThem) {
@@ -49,7 +50,8 @@ TEST_F(ObjectModelTest, ClassesAreRecordedUnderTheFileThatDeclaredThem) {
         {"findClassFile(OuterAfter)", "lua/outer.lua"},
         {"findClassFile({})", "nil"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
 }
 
 TEST_F(ObjectModelTest, AFailingModuleLeavesTheFileStackAsItWas) {

@@ -13,7 +13,8 @@ TEST(ObjectRecordsTest, DeadObjectsAreDisarmedInScripts) {
     ScriptTestEngine script;
     auto* array = new stage::Array();
     array->addObject(stage::Array::create());
-    int keep = script.handler("function(a) if kept then same = rawequal(kept, a) end kept = a return a:count() end");
+    int keep = script.handler(
+        "function(a) if kept then same = rawequal(kept, a) end kept = a return a:count() end");
     EXPECT_EQ(1, script.engine()->executeFunctionWithObject(keep, array, "Array"));
     EXPECT_EQ(1, script.engine()->executeFunctionWithObject(keep, array, "Array"));
     EXPECT_EQ("true", script.eval("same"));
@@ -22,7 +23,8 @@ TEST(ObjectRecordsTest, DeadObjectsAreDisarmedInScripts) {
     array->release();
     EXPECT_EQ("false", script.eval("(pcall(function() return kept:count() end))"));
     // Passing the dead datum to a bound method fails its type check cleanly.
-    EXPECT_EQ("false", script.eval("(pcall(function() return Array:create():indexOfObject(kept) end))"));
+    EXPECT_EQ("false",
+              script.eval("(pcall(function() return Array:create():indexOfObject(kept) end))"));
     // Objects created by scripts are recorded too.
     EXPECT_EQ("0", script.eval("Array:create():count()"));
 }

@@ -12,7 +12,8 @@ bool freeForOthers(pthread_mutex_t* mutex) {
     bool taken = false;
     std::thread([&] {
         taken = pthread_mutex_trylock(mutex) == 0;
-        if (taken) pthread_mutex_unlock(mutex);
+        if (taken)
+            pthread_mutex_unlock(mutex);
     }).join();
     return taken;
 }
@@ -50,7 +51,8 @@ TEST_F(ScriptLockTest, OtherThreadsWaitForTheHolder) {
             });
         counter = -1000000;
     }
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
     EXPECT_EQ(4000 - 1000000, counter);
     EXPECT_TRUE(freeForOthers(&mutex));
 }

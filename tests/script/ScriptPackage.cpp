@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 ScriptPackage::ScriptPackage() {
-    m_storage = std::string(QN_BINARY_DIR) + "/tests/script/storage-" + std::to_string(getpid()) + "/";
+    m_storage =
+        std::string(QN_BINARY_DIR) + "/tests/script/storage-" + std::to_string(getpid()) + "/";
     std::filesystem::remove_all(m_storage);
     std::filesystem::create_directories(m_storage);
     stage::FileUtils* files = stage::FileUtils::sharedFileUtils();

@@ -19,7 +19,9 @@ struct Call {
     const std::function<void(lua_State*)>* fn;
 };
 
-void callWith(lua_State* L, void* data) { (*static_cast<Call*>(data)->fn)(L); }
+void callWith(lua_State* L, void* data) {
+    (*static_cast<Call*>(data)->fn)(L);
+}
 
 } // namespace
 
@@ -64,7 +66,8 @@ std::string ScriptTestEngine::eval(const std::string& expression) {
             text = "error: " + QnValueText(L, -1);
         } else {
             for (int i = top + 1; i <= lua_gettop(L); ++i) {
-                if (i > top + 1) text += ", ";
+                if (i > top + 1)
+                    text += ", ";
                 text += QnValueText(L, i);
             }
         }
@@ -90,7 +93,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { stage::setLogSink(nullptr); }
+LogCapture::~LogCapture() {
+    stage::setLogSink(nullptr);
+}
 
 std::vector<std::string> LogCapture::lines() const {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -100,6 +105,7 @@ std::vector<std::string> LogCapture::lines() const {
 std::vector<std::string> LogCapture::matching(const std::string& text) const {
     std::vector<std::string> out;
     for (const std::string& line : lines())
-        if (line.find(text) != std::string::npos) out.push_back(line);
+        if (line.find(text) != std::string::npos)
+            out.push_back(line);
     return out;
 }

@@ -24,7 +24,9 @@ uint64_t rotr(uint64_t bits, int k) {
 }
 
 // What the script runtime keeps of a bit pattern: every NaN becomes its one NaN.
-uint64_t asScriptKeepsIt(uint64_t bits) { return QnIsScriptNumber(bits) ? bits : kScriptNaNBits; }
+uint64_t asScriptKeepsIt(uint64_t bits) {
+    return QnIsScriptNumber(bits) ? bits : kScriptNaNBits;
+}
 
 void expectRoundTrip(uint64_t input) {
     uint64_t x = asScriptKeepsIt(input);
@@ -41,14 +43,19 @@ void expectRoundTrip(uint64_t input) {
 }
 
 TEST(ValueScrambleTest, NumbersRoundTripForEveryBitPattern) {
-    const double specials[] = {0.0, -0.0, 1.0, -1.5, 3.141592653589793,
+    const double specials[] = {0.0,
+                               -0.0,
+                               1.0,
+                               -1.5,
+                               3.141592653589793,
                                std::numeric_limits<double>::infinity(),
                                -std::numeric_limits<double>::infinity(),
                                std::numeric_limits<double>::quiet_NaN(),
                                std::numeric_limits<double>::denorm_min(),
                                std::numeric_limits<double>::max(),
                                std::numeric_limits<double>::lowest()};
-    for (double d : specials) expectRoundTrip(bitsOf(d));
+    for (double d : specials)
+        expectRoundTrip(bitsOf(d));
     expectRoundTrip(0x7ff8dead0000beefull);
 
     std::mt19937_64 random(20240611);
@@ -56,10 +63,12 @@ TEST(ValueScrambleTest, NumbersRoundTripForEveryBitPattern) {
     for (int i = 0; i < 4000000; ++i) {
         uint64_t bits = random();
         // Every other pattern is steered to where rotations land on NaN exponents.
-        if (i % 2) bits |= rotr(0x7FF0000000000000ull, 32 - getVarRotation());
+        if (i % 2)
+            bits |= rotr(0x7FF0000000000000ull, 32 - getVarRotation());
         expectRoundTrip(bits);
         uint64_t x = asScriptKeepsIt(bits);
-        if (!QnIsScriptNumber(rotr(x, getVarRotation()))) ++walked;
+        if (!QnIsScriptNumber(rotr(x, getVarRotation())))
+            ++walked;
     }
     // The steering does reach the patterns that need more than one rotation.
     EXPECT_GT(walked, 1000);
@@ -70,7 +79,8 @@ TEST(ValueScrambleTest, NumbersRoundTripForEveryRotation) {
     std::mt19937_64 random(7);
     for (int k = 1; k <= 31; ++k) {
         setVarRotation(k);
-        for (int i = 0; i < 20000; ++i) expectRoundTrip(random() | (i % 2 ? 0x7FF0000000000000ull : 0));
+        for (int i = 0; i < 20000; ++i)
+            expectRoundTrip(random() | (i % 2 ? 0x7FF0000000000000ull : 0));
     }
     setVarRotation(kept);
 }
@@ -81,7 +91,8 @@ TEST(ValueScrambleTest, BytesRoundTripForEveryLength) {
         setVarRotation(k);
         for (size_t length = 0; length <= 9; ++length) {
             std::string plain;
-            for (size_t i = 0; i < length; ++i) plain += static_cast<char>(0x80 + 11 * i + k);
+            for (size_t i = 0; i < length; ++i)
+                plain += static_cast<char>(0x80 + 11 * i + k);
             std::string s = plain;
             QnEncodeVarBytes(reinterpret_cast<unsigned char*>(&s[0]), s.size());
             if (length > 0 && k % (8 * (length < 4 ? length : 4)) != 0) {
@@ -113,7 +124,8 @@ TEST(ValueScrambleTest, TrailingBytesRotateWithinTheirOwnBits) {
 TEST(ValueScrambleTest, TextScrambler) {
     EXPECT_EQ("dhl", QnEncodeStr("abc"));
     EXPECT_EQ("abc", QnDecodeStr("dhl"));
-    for (const char* s : {"", "Z", "0", "Quarn2013", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"})
+    for (const char* s : {"", "Z", "0", "Quarn2013",
+                          "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"})
         EXPECT_EQ(s, QnDecodeStr(QnEncodeStr(s).c_str())) << s;
 }
 

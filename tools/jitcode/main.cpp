@@ -19,14 +19,16 @@ int usage() {
 
 bool readFile(const char* path, std::vector<unsigned char>& data) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
 bool writeFile(const char* path, const std::vector<unsigned char>& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(out);
 }
 
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
         } else if (strcmp(argv[i], "--key") == 0 && i + 1 < argc) {
             char* end = nullptr;
             unsigned long key = strtoul(argv[++i], &end, 16);
-            if (!end || *end || key > 0xFFFFFFFFul || !setJitScrambleKey(static_cast<uint32_t>(key))) {
+            if (!end || *end || key > 0xFFFFFFFFul ||
+                !setJitScrambleKey(static_cast<uint32_t>(key))) {
                 fprintf(stderr, "qn_jitcode: unusable key %s\n", argv[i]);
                 return 2;
             }
@@ -52,14 +55,16 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (npaths != 2) return usage();
+    if (npaths != 2)
+        return usage();
 
     std::vector<unsigned char> data;
     if (!readFile(paths[0], data)) {
         fprintf(stderr, "qn_jitcode: cannot read %s\n", paths[0]);
         return 1;
     }
-    int changed = decode ? jit_decode(data.data(), data.size()) : jit_encode(data.data(), data.size());
+    int changed =
+        decode ? jit_decode(data.data(), data.size()) : jit_encode(data.data(), data.size());
     if (!changed) {
         fprintf(stderr, "qn_jitcode: %s is not %s LuaJIT bytecode\n", paths[0],
                 decode ? "scrambled" : "plain");

@@ -5,7 +5,8 @@
 #include <lua.hpp>
 
 int qn_lua_assert(lua_State* L) {
-    if (!getConfigBoolean(L, "QN_LUA_ASSERT_WORK", true)) return lua_gettop(L);
+    if (!getConfigBoolean(L, "QN_LUA_ASSERT_WORK", true))
+        return lua_gettop(L);
     luaL_checkany(L, 1);
     if (!lua_toboolean(L, 1)) {
         if (lua_isnoneornil(L, 2))

@@ -24,7 +24,8 @@ const char* const kGenericType = "Ref";
 // The native object of a bound engine object, or null.
 stage::Ref* toRef(lua_State* L, int index) {
     tolua_Error error;
-    if (!tolua_isusertype(L, index, kGenericType, 0, &error)) return nullptr;
+    if (!tolua_isusertype(L, index, kGenericType, 0, &error))
+        return nullptr;
     return static_cast<stage::Ref*>(tolua_tousertype(L, index, nullptr));
 }
 
@@ -46,7 +47,9 @@ void pushIfValueOf(lua_State* L, int index, const char* typeName) {
 }
 
 // A class that is not part of this build yet: no object is of its type.
-void pushNothing(lua_State* L, int, const char*) { lua_pushnil(L); }
+void pushNothing(lua_State* L, int, const char*) {
+    lua_pushnil(L);
+}
 
 struct CastEntry {
     const char* typeName;
@@ -79,10 +82,12 @@ int castIndex(const char* typeName) {
     static const std::unordered_map<std::string, int> index = [] {
         std::unordered_map<std::string, int> map;
         int i = 0;
-        for (const CastEntry& entry : kCastTable) map.emplace(entry.typeName, i++);
+        for (const CastEntry& entry : kCastTable)
+            map.emplace(entry.typeName, i++);
         return map;
     }();
-    if (!typeName) return 0;
+    if (!typeName)
+        return 0;
     auto it = index.find(typeName);
     return it == index.end() ? 0 : it->second;
 }

@@ -73,7 +73,8 @@ int qn_lua_dofile(lua_State* L) {
     const char* path = luaL_checkstring(L, 1);
     int top = lua_gettop(L);
     std::string fullPath = stage::FileUtils::sharedFileUtils()->fullPathForFilename(path);
-    if (loadFile(L, path, fullPath.c_str()) != 0) return lua_error(L);
+    if (loadFile(L, path, fullPath.c_str()) != 0)
+        return lua_error(L);
     lua_call(L, 0, LUA_MULTRET);
     return lua_gettop(L) - top;
 }

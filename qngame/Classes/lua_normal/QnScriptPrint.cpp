@@ -8,7 +8,8 @@
 #include <lua.hpp>
 
 int qn_lua_print(lua_State* L) {
-    if (!getConfigBoolean(L, "QN_LUA_LOG_PRINT", true)) return 0;
+    if (!getConfigBoolean(L, "QN_LUA_LOG_PRINT", true))
+        return 0;
     std::string line;
     int n = lua_gettop(L);
     for (int i = 1; i <= n; ++i) {

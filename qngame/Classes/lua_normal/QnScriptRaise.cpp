@@ -16,13 +16,18 @@
 
 namespace {
 
-const char* orUnknown(const char* text) { return text && *text ? text : "unknown"; }
+const char* orUnknown(const char* text) {
+    return text && *text ? text : "unknown";
+}
 
 // The part of a chunk's source from its script folder on.
 const char* shortSource(const char* source) {
-    if (!source) return "unknown";
-    if (const char* p = strstr(source, "lua/")) return p;
-    if (const char* p = strstr(source, "lua\\")) return p;
+    if (!source)
+        return "unknown";
+    if (const char* p = strstr(source, "lua/"))
+        return p;
+    if (const char* p = strstr(source, "lua\\"))
+        return p;
     return source;
 }
 
@@ -43,7 +48,8 @@ std::string traceback(lua_State* L) {
 void appendToLogFile(const std::string& text) {
     std::string path = stage::FileUtils::sharedFileUtils()->getWritablePath() + "qn_log.txt";
     FILE* file = fopen(path.c_str(), "ab");
-    if (!file) return;
+    if (!file)
+        return;
     time_t now = time(nullptr);
     tm utc;
     char stamp[64];
@@ -59,10 +65,13 @@ void appendToLogFile(const std::string& text) {
 } // namespace
 
 int qn_lua_raise(lua_State* L) {
-    if (!getConfigBoolean(L, "QN_LUA_ERROR_PRINT", true)) return 0;
+    if (!getConfigBoolean(L, "QN_LUA_ERROR_PRINT", true))
+        return 0;
     std::string text = "Lua Error: " + QnValueText(L, 1) + "\n" + traceback(L);
     stage::logPrint(stage::LOG_ERROR, "lua", "%s", text.c_str());
-    if (getConfigBoolean(L, "QN_LUA_ERROR_WRITE_FILE", true)) appendToLogFile(text);
-    if (getConfigBoolean(L, "QN_LUA_ERROR_POPUP", false)) stage::messageBox(text.c_str(), "Quarn Error!");
+    if (getConfigBoolean(L, "QN_LUA_ERROR_WRITE_FILE", true))
+        appendToLogFile(text);
+    if (getConfigBoolean(L, "QN_LUA_ERROR_POPUP", false))
+        stage::messageBox(text.c_str(), "Quarn Error!");
     return 0;
 }

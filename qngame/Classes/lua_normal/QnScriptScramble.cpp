@@ -12,7 +12,8 @@ using NumberScramble = uint64_t (*)(uint64_t);
 using BytesScramble = void (*)(unsigned char*, size_t);
 
 int scrambleVar(lua_State* L, NumberScramble number, BytesScramble bytes) {
-    if (lua_gettop(L) < 1) return 0;
+    if (lua_gettop(L) < 1)
+        return 0;
     int type = lua_type(L, 1);
     if (type == LUA_TNUMBER) {
         double value = lua_tonumber(L, 1);
@@ -35,9 +36,13 @@ int scrambleVar(lua_State* L, NumberScramble number, BytesScramble bytes) {
 
 } // namespace
 
-int qn_lua_encode_var(lua_State* L) { return scrambleVar(L, QnEncodeVarNumber, QnEncodeVarBytes); }
+int qn_lua_encode_var(lua_State* L) {
+    return scrambleVar(L, QnEncodeVarNumber, QnEncodeVarBytes);
+}
 
-int qn_lua_decode_var(lua_State* L) { return scrambleVar(L, QnDecodeVarNumber, QnDecodeVarBytes); }
+int qn_lua_decode_var(lua_State* L) {
+    return scrambleVar(L, QnDecodeVarNumber, QnDecodeVarBytes);
+}
 
 int qn_lua_encode_str(lua_State* L) {
     std::string out = QnEncodeStr(luaL_checkstring(L, 1));

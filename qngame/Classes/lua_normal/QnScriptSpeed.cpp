@@ -48,7 +48,8 @@ LuaGCAsync* collector() {
 
 int qn_lua_runHighSpeed(lua_State* L) {
     int fps = keptFramesPerSecond(L, &s_highSpeedKey);
-    if (LuaGCAsync* gc = collector()) gc->pause();
+    if (LuaGCAsync* gc = collector())
+        gc->pause();
     stage::Director::sharedDirector()->setAnimationInterval(1.0 / (fps * 1.5));
     return 0;
 }
@@ -56,6 +57,7 @@ int qn_lua_runHighSpeed(lua_State* L) {
 int qn_lua_runLowSpeed(lua_State* L) {
     int fps = keptFramesPerSecond(L, &s_lowSpeedKey);
     stage::Director::sharedDirector()->setAnimationInterval(1.0 / fps);
-    if (LuaGCAsync* gc = collector()) gc->resume();
+    if (LuaGCAsync* gc = collector())
+        gc->resume();
     return 0;
 }

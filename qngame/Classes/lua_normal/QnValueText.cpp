@@ -16,8 +16,10 @@ std::string addressText(const char* prefix, const void* address) {
 
 std::string QnValueText(lua_State* L, int index) {
     switch (lua_type(L, index)) {
-    case LUA_TNIL: return "nil";
-    case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
+    case LUA_TNIL:
+        return "nil";
+    case LUA_TBOOLEAN:
+        return lua_toboolean(L, index) ? "true" : "false";
     case LUA_TNUMBER: {
         char text[64];
         snprintf(text, sizeof text, "%.14g", lua_tonumber(L, index));
@@ -28,16 +30,21 @@ std::string QnValueText(lua_State* L, int index) {
         const char* s = lua_tolstring(L, index, &length);
         return std::string(s, length);
     }
-    case LUA_TTABLE: return addressText("table:", lua_topointer(L, index));
-    case LUA_TFUNCTION: return addressText("function:", lua_topointer(L, index));
-    case LUA_TTHREAD: return addressText("thread:", lua_topointer(L, index));
-    case LUA_TLIGHTUSERDATA: return addressText("userdata:", lua_touserdata(L, index));
+    case LUA_TTABLE:
+        return addressText("table:", lua_topointer(L, index));
+    case LUA_TFUNCTION:
+        return addressText("function:", lua_topointer(L, index));
+    case LUA_TTHREAD:
+        return addressText("thread:", lua_topointer(L, index));
+    case LUA_TLIGHTUSERDATA:
+        return addressText("userdata:", lua_touserdata(L, index));
     case LUA_TUSERDATA: {
         // The binding's user data hold the native pointer in their first word.
         void* datum = lua_touserdata(L, index);
         void* native = lua_objlen(L, index) >= sizeof(void*) ? *static_cast<void**>(datum) : datum;
         return addressText("userdata:", native);
     }
-    default: return luaL_typename(L, index);
+    default:
+        return luaL_typename(L, index);
     }
 }

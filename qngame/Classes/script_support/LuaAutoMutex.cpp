@@ -35,6 +35,7 @@ LuaAutoMutex::~LuaAutoMutex() {
     STAGE_ASSERT(it != s_dict.end(), "unlock happened before lock!");
     int count = --it->second;
     STAGE_ASSERT(count >= 0, "unlock more times!");
-    if (count == 0) pthread_mutex_unlock(m_pMutex);
+    if (count == 0)
+        pthread_mutex_unlock(m_pMutex);
     pthread_mutex_unlock(&s_dictMutex);
 }

@@ -28,9 +28,13 @@ constexpr int64_t kLockWaitLogMillis = 4;
 bool s_stateOpen = false;
 stage::Clock* s_collectorClock = nullptr;
 
-stage::Clock* engineClock() { return s_collectorClock ? s_collectorClock : stage::Clock::system(); }
+stage::Clock* engineClock() {
+    return s_collectorClock ? s_collectorClock : stage::Clock::system();
+}
 
-void refuse() { STAGE_ASSERT(false, "script not thread safe!"); }
+void refuse() {
+    STAGE_ASSERT(false, "script not thread safe!");
+}
 
 // Opens a library module and publishes it under package.loaded[name] and, when
 // global is given, under that global name.
@@ -77,9 +81,13 @@ LuaEngine* LuaEngine::engine() {
     return engine;
 }
 
-LuaEngine::~LuaEngine() { closeState(); }
+LuaEngine::~LuaEngine() {
+    closeState();
+}
 
-void LuaEngine::setCollectorClock(stage::Clock* clock) { s_collectorClock = clock; }
+void LuaEngine::setCollectorClock(stage::Clock* clock) {
+    s_collectorClock = clock;
+}
 
 bool LuaEngine::init() {
     STAGE_ASSERT(!s_stateOpen, "lua state must be single instance!");
@@ -108,7 +116,8 @@ void LuaEngine::openLibraries() {
 }
 
 void LuaEngine::closeState() {
-    if (!m_state) return;
+    if (!m_state)
+        return;
     if (m_pLuaGC) {
         m_pLuaGC->finish();
         stage::releaseAndClear(m_pLuaGC);
@@ -128,13 +137,15 @@ lua_State* LuaEngine::getLuaState() {
 }
 
 int LuaEngine::removeObjectByID(int id) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     return stage::removeObjectRecord(m_state, id);
 }
 
 int LuaEngine::removeLuaHandler(int handler) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     luaL_unref(m_state, LUA_REGISTRYINDEX, handler);
     return 0;
@@ -151,11 +162,13 @@ int LuaEngine::executeString(const char*) {
 }
 
 int LuaEngine::executeScriptFile(const char* name) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     lua_getglobal(m_state, "require");
     lua_pushstring(m_state, name);
-    if (lua_pcall(m_state, 1, 0, 0) != 0) logError(m_state);
+    if (lua_pcall(m_state, 1, 0, 0) != 0)
+        logError(m_state);
     lua_settop(m_state, 0);
     return 0;
 }
@@ -166,53 +179,61 @@ int LuaEngine::executeGlobalFunction(const char*) {
 }
 
 int LuaEngine::executeFunctionByHandler(int handler, int nargs) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     return _executeFunctionByHandler(handler, nargs);
 }
 
 int LuaEngine::executeFunctionWithIntegerData(int handler, int n) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     lua_pushinteger(m_state, n);
     return _executeFunctionByHandler(handler, 1);
 }
 
 int LuaEngine::executeFunctionWithFloatData(int handler, float x) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     int64_t before = engineClock()->nowMillis();
     LuaAutoMutex lock(getScriptLock());
     int64_t waited = engineClock()->nowMillis() - before;
     if (waited > kLockWaitLogMillis)
-        stage::logPrint(stage::LOG_DEBUG, kTag, "LUA GC LuaEngine::executeFunctionWithFloatData (%d)",
+        stage::logPrint(stage::LOG_DEBUG, kTag,
+                        "LUA GC LuaEngine::executeFunctionWithFloatData (%d)",
                         static_cast<int>(waited));
     lua_pushnumber(m_state, x);
     return _executeFunctionByHandler(handler, 1);
 }
 
 int LuaEngine::executeFunctionWithBooleanData(int handler, bool b) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     lua_pushboolean(m_state, b);
     return _executeFunctionByHandler(handler, 1);
 }
 
 int LuaEngine::executeFunctionWithObject(int handler, stage::Ref* object, const char* typeName) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     stage::pushRefObject(m_state, object, typeName);
     return _executeFunctionByHandler(handler, 1);
 }
 
 int LuaEngine::pushIntegerToLuaStack(int n) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     lua_pushinteger(m_state, n);
     return lua_gettop(m_state);
 }
 
 int LuaEngine::pushFloatToLuaStack(int n) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     // Under the lock like every other push: the collector thread steps the same state.
     LuaAutoMutex lock(getScriptLock());
     lua_pushnumber(m_state, n);
@@ -225,7 +246,8 @@ int LuaEngine::pushBooleanToLuaStack(int) {
 }
 
 int LuaEngine::pushStringToLuaStack(const char* s) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     lua_pushstring(m_state, s);
     return lua_gettop(m_state);
@@ -237,7 +259,8 @@ int LuaEngine::pushObjectToLuaStack(stage::Ref*, const char*) {
 }
 
 int LuaEngine::executeTouchEvent(int handler, int eventType, stage::Touch* touch) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     stage::Point p = designLocation(touch);
     lua_pushinteger(m_state, eventType);
@@ -248,7 +271,8 @@ int LuaEngine::executeTouchEvent(int handler, int eventType, stage::Touch* touch
 
 int LuaEngine::executeTouchesEvent(int handler, int eventType,
                                    const std::vector<stage::Touch*>& touches) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     lua_pushinteger(m_state, eventType);
     lua_newtable(m_state);
@@ -270,19 +294,22 @@ int LuaEngine::executeSchedule(int handler, float dt) {
 }
 
 int LuaEngine::executeCustomFunction(CustomFunction function, void* data) {
-    if (!m_state) return 0;
+    if (!m_state)
+        return 0;
     LuaAutoMutex lock(getScriptLock());
     lua_pushlightuserdata(m_state, reinterpret_cast<void*>(function));
     lua_pushlightuserdata(m_state, data);
     lua_pushcclosure(m_state, customTrampoline, 2);
-    if (lua_pcall(m_state, 0, 0, 0) != 0) logError(m_state);
+    if (lua_pcall(m_state, 0, 0, 0) != 0)
+        logError(m_state);
     lua_settop(m_state, 0);
     return 0;
 }
 
 int LuaEngine::_pushFunctionByHandler(int handler) {
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, handler);
-    if (lua_isfunction(m_state, -1)) return 1;
+    if (lua_isfunction(m_state, -1))
+        return 1;
     stage::logPrint(stage::LOG_DEBUG, kTag,
                     "[LUA ERROR] function refid '%d' does not reference a Lua function", handler);
     lua_pop(m_state, 1);
@@ -294,7 +321,8 @@ int LuaEngine::_executeFunctionByHandler(int handler, int nargs) {
         lua_settop(m_state, 0);
         return -1;
     }
-    if (nargs > 0) lua_insert(m_state, -(nargs + 1));
+    if (nargs > 0)
+        lua_insert(m_state, -(nargs + 1));
     if (lua_pcall(m_state, nargs, 1, QnDebugExecute()) != 0) {
         logError(m_state);
         lua_settop(m_state, 0);

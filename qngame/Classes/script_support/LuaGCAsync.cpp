@@ -27,10 +27,13 @@ LuaGCAsync* LuaGCAsync::create(lua_State* state, stage::Clock* clock) {
 
 LuaGCAsync::LuaGCAsync(lua_State* state, stage::Clock* clock) : m_state(state), m_pClock(clock) {}
 
-LuaGCAsync::~LuaGCAsync() { finish(); }
+LuaGCAsync::~LuaGCAsync() {
+    finish();
+}
 
 void LuaGCAsync::start() {
-    if (m_bStarted) return;
+    if (m_bStarted)
+        return;
     m_bStarted = true;
     stage::Director* director = stage::Director::sharedDirector();
     director->getScheduler()->scheduleSelector(schedule_selector(LuaGCAsync::scheduler), this, 0,
@@ -38,11 +41,13 @@ void LuaGCAsync::start() {
     stage::assignRetained(m_pFrameSemaphore, director->getFrameSemaphore());
     m_stop = false;
     m_bThreadStarted = pthread_create(&m_thread, nullptr, &LuaGCAsync::threadEntry, this) == 0;
-    if (!m_bThreadStarted) stage::logPrint(stage::LOG_ERROR, "LuaEngine", "LUA GC thread not started");
+    if (!m_bThreadStarted)
+        stage::logPrint(stage::LOG_ERROR, "LuaEngine", "LUA GC thread not started");
 }
 
 void LuaGCAsync::finish() {
-    if (!m_bStarted) return;
+    if (!m_bStarted)
+        return;
     m_bStarted = false;
     if (m_bThreadStarted) {
         {
@@ -58,15 +63,29 @@ void LuaGCAsync::finish() {
         schedule_selector(LuaGCAsync::scheduler), this);
 }
 
-void LuaGCAsync::pause() { m_paused = true; }
-void LuaGCAsync::resume() { m_paused = false; }
+void LuaGCAsync::pause() {
+    m_paused = true;
+}
+void LuaGCAsync::resume() {
+    m_paused = false;
+}
 
-float LuaGCAsync::getInterval() const { return m_fInterval; }
-void LuaGCAsync::setInterval(float seconds) { m_fInterval = seconds; }
-float LuaGCAsync::getFluency() const { return m_fFluency; }
-void LuaGCAsync::setFluency(float seconds) { m_fFluency = seconds; }
+float LuaGCAsync::getInterval() const {
+    return m_fInterval;
+}
+void LuaGCAsync::setInterval(float seconds) {
+    m_fInterval = seconds;
+}
+float LuaGCAsync::getFluency() const {
+    return m_fFluency;
+}
+void LuaGCAsync::setFluency(float seconds) {
+    m_fFluency = seconds;
+}
 
-void LuaGCAsync::scheduler(float dt) { m_fFrameDelta = dt; }
+void LuaGCAsync::scheduler(float dt) {
+    m_fFrameDelta = dt;
+}
 
 void* LuaGCAsync::threadEntry(void* self) {
     static_cast<LuaGCAsync*>(self)->threadRun();
@@ -79,11 +98,15 @@ void LuaGCAsync::threadRun() {
         float interval = m_fInterval;
         sleepMillis(static_cast<unsigned int>(interval * 1000));
         elapsed += interval;
-        if (m_stop) return;
-        if (m_paused && elapsed <= m_fPauseLimit) continue;
-        if (!(m_fFrameDelta < m_fFluency)) continue;
+        if (m_stop)
+            return;
+        if (m_paused && elapsed <= m_fPauseLimit)
+            continue;
+        if (!(m_fFrameDelta < m_fFluency))
+            continue;
         elapsed = 0;
-        if (!runCycle()) return;
+        if (!runCycle())
+            return;
     }
 }
 
@@ -94,7 +117,8 @@ bool LuaGCAsync::runCycle() {
     double current = 0.0;   // MB
     bool done = false;
     while (!done) {
-        if (!waitForFrame()) return false;
+        if (!waitForFrame())
+            return false;
         LuaAutoMutex lock(getScriptLock());
         int kbBefore = lua_gc(m_state, LUA_GCCOUNT, 0);
         int bytesBefore = lua_gc(m_state, LUA_GCCOUNTB, 0);
@@ -125,7 +149,8 @@ bool LuaGCAsync::waitForFrame() {
     // Posts made before ready() belong to frames that are already over.
     m_pFrameSemaphore->ready();
     while (!m_pFrameSemaphore->waitFor(kStopPollMillis))
-        if (m_stop) return false;
+        if (m_stop)
+            return false;
     return !m_stop;
 }
 
@@ -135,7 +160,8 @@ void LuaGCAsync::sleepMillis(unsigned int milliseconds) {
         return;
     }
     std::unique_lock<std::mutex> lock(m_sleepMutex);
-    m_sleepCond.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stop.load(); });
+    m_sleepCond.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                         [this] { return m_stop.load(); });
 }
 
 uint32_t LuaGCAsync::nowMillis() const {

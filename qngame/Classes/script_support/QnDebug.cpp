@@ -2,4 +2,6 @@
 
 void QnDebugStart(lua_State*) {}
 
-int QnDebugExecute() { return 0; }
+int QnDebugExecute() {
+    return 0;
+}

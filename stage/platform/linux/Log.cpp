@@ -35,7 +35,8 @@ void emit(int priority, const char* tag, const char* format, va_list args) {
     line += tag ? tag : "";
     line += ": ";
     line += message;
-    if (line.empty() || line.back() != '\n') line += '\n';
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
     fwrite(line.data(), 1, line.size(), stderr);
 }
 
@@ -43,12 +44,18 @@ void emit(int priority, const char* tag, const char* format, va_list args) {
 
 char logPriorityLetter(int priority) {
     switch (priority) {
-    case LOG_VERBOSE: return 'V';
-    case LOG_DEBUG: return 'D';
-    case LOG_INFO: return 'I';
-    case LOG_WARN: return 'W';
-    case LOG_ERROR: return 'E';
-    default: return 'D';
+    case LOG_VERBOSE:
+        return 'V';
+    case LOG_DEBUG:
+        return 'D';
+    case LOG_INFO:
+        return 'I';
+    case LOG_WARN:
+        return 'W';
+    case LOG_ERROR:
+        return 'E';
+    default:
+        return 'D';
     }
 }
 
