@@ -9,6 +9,7 @@
 #include "QnThread/QnThreadPlat.h"
 #include "QnThread/QnThreadUse.h"
 #include "stage/base/Clock.h"
+#include "stage/base/Thread.h"
 #include "stage/director/Director.h"
 #include "stage/platform/Log.h"
 
@@ -154,10 +155,33 @@ TEST_F(Connection, ASecondReceiveCommandWaitsAndDeliversNothingTwice) {
     expectFrame(MessageRecorder::messages()[2], 3, textBody("again"));
 }
 
-TEST_F(Connection, ARefusedConnectionFailsQuietlyAndAReconnectWorks) {
-    net.command("1, '127.0.0.1', " + std::to_string(unusedLoopbackPort()));
+struct Unreachable {
+    const char* name;
+    bool silent; // the handshake goes unanswered and times out, instead of being refused
+};
+
+void PrintTo(const Unreachable& unreachable, std::ostream* out) {
+    *out << unreachable.name;
+}
+
+class ConnectionUnreachable : public DevServerTest,
+                              public ::testing::WithParamInterface<Unreachable> {};
+
+TEST_P(ConnectionUnreachable, FailsQuietlyAndAReconnectWorks) {
+    SilentLoopbackPort silent;
+    const int port = GetParam().silent ? silent.port() : unusedLoopbackPort();
+    cSocket.setConnectTimeout(200);
+    net.command("1, '127.0.0.1', " + std::to_string(port));
     net.command("3");
-    runFramesUntil([] { return cSocket.IsFailed(); });
+    runFramesUntil([] { return cSocket.IsFailed() || cSocket.IsConnected(); });
+    cSocket.setConnectTimeout(0);
+    EXPECT_TRUE(cSocket.IsFailed());
+    // The connect thread goes on polling: the error it consumed must not turn into a
+    // connection later.
+    for (int i = 0; i < 10; ++i) {
+        runFrame();
+        stage::Thread::sleep(10);
+    }
     EXPECT_FALSE(cSocket.IsConnected());
     net.command("2, 1, 0, 0, 0, 0, 'ignored while not connected'");
     net.command("4");
@@ -166,10 +190,15 @@ TEST_F(Connection, ARefusedConnectionFailsQuietlyAndAReconnectWorks) {
 
     connectAndReceive();
     EXPECT_FALSE(cSocket.IsFailed());
-    control("text 1 \"after refusal\"");
+    control("text 1 \"after the failure\"");
     waitForMessages(1);
-    expectFrame(MessageRecorder::messages()[0], 1, textBody("after refusal"));
+    expectFrame(MessageRecorder::messages()[0], 1, textBody("after the failure"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ConnectionUnreachable,
+                         ::testing::Values(Unreachable{"refused", false},
+                                           Unreachable{"never_answering", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, CloseAndReopenAtOnceServesTheNewConnection) {
     for (int round = 1; round <= 5; ++round) {

@@ -66,6 +66,11 @@ bool CClientSocket::Connect(const char* host, unsigned short port) {
     // for the server's delayed acknowledgement of the first (tens of milliseconds).
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    // Bounds the unanswered handshake; cleared again once connected (see Try), where it
+    // would bound unacknowledged writes instead.
+    const unsigned int timeout = m_connectTimeoutMillis;
+    if (timeout > 0)
+        setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof(timeout));
     sockaddr_in address;
     std::memset(&address, 0, sizeof(address));
     address.sin_family = AF_INET;
@@ -76,7 +81,7 @@ bool CClientSocket::Connect(const char* host, unsigned short port) {
         m_socket = std::make_shared<Descriptor>(fd);
     }
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-        m_connected = true;
+        connected(fd);
     } else if (errno != EINPROGRESS && errno != EINTR) {
         // Refused at once (loopback does that): the socket's pending error is already
         // consumed, so Try could not see it.
@@ -105,13 +110,21 @@ bool CClientSocket::Try(unsigned ms) {
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
         error = errno;
     if (error == 0) {
-        m_connected = true;
-    } else if (error == ECONNREFUSED || error == EFAULT) {
-        m_failed = true;
-    } else {
-        return false;
+        connected(fd);
+        return true;
     }
-    return true;
+    // Reading the pending error clears it: a later poll would find the socket writable
+    // with no error and take it for connected. So every error ends the connect here.
+    m_failed = true;
+    return error == ECONNREFUSED || error == EFAULT;
+}
+
+void CClientSocket::connected(int fd) {
+    if (m_connectTimeoutMillis > 0) {
+        const unsigned int none = 0;
+        setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &none, sizeof(none));
+    }
+    m_connected = true;
 }
 
 int CClientSocket::Send(const char* data, int len) {

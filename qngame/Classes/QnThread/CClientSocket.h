@@ -20,8 +20,9 @@ public:
     // in progress is polled with Try.
     bool Connect(const char* host, unsigned short port);
     // Polls a connect in progress for up to ms milliseconds: sets the connected flag when
-    // it completed, the failed flag when it was refused. False when the connect had
-    // failed (after sleeping ms) or reported another error.
+    // it completed, the failed flag when it reported any error (refused, unreachable, timed
+    // out). False when the connect had failed (after sleeping ms) or reported an error
+    // other than a refusal.
     bool Try(unsigned ms);
     // Writes a frame in two parts split at a pseudo-random point between a quarter and
     // three quarters of it. Returns len, or -1 when a part could not be written.
@@ -37,6 +38,10 @@ public:
     bool IsConnected() const { return m_connected.load(); }
     bool IsFailed() const { return m_failed.load(); }
     void ClearFlags();
+
+    // How long a connect may go unanswered before it fails, in milliseconds; 0 leaves it
+    // to the system (about two minutes on Linux). Applies to the next Connect.
+    void setConnectTimeout(unsigned int ms) { m_connectTimeoutMillis = ms; }
 
     // Big-endian helpers over a moving pointer: each returns the bytes it consumed.
     static int IntAddNtoh(char** p, int value) {
@@ -60,9 +65,11 @@ public:
 private:
     struct Descriptor;
     std::shared_ptr<Descriptor> descriptor();
+    void connected(int fd);
 
     std::mutex m_mutex;
     std::shared_ptr<Descriptor> m_socket;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_failed{false};
+    std::atomic<unsigned int> m_connectTimeoutMillis{0};
 };
