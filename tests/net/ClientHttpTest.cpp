@@ -4,6 +4,11 @@
 #include "HttpTest.h"
 #include "MainThread.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 class ClientHttpTest : public HttpTest {
@@ -56,10 +61,15 @@ TEST_F(ClientHttpTest, TheHandlerIsReleasedWithTheRequest) {
     EXPECT_NE(kind, "function");
 }
 
-TEST(ClientHttpLocalIp, IsDottedTextOrZero) {
+TEST(ClientHttpLocalIp, IsAnIpv4AddressOfThisHost) {
     const std::string ip = ClientHttp::getLocalIp();
-    int a, b, c, d;
-    EXPECT_TRUE(ip == "0" || std::sscanf(ip.c_str(), "%d.%d.%d.%d", &a, &b, &c, &d) == 4) << ip;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ASSERT_EQ(inet_pton(AF_INET, ip.c_str(), &address.sin_addr), 1) << ip;
+    // Only an address of this host can be bound.
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << ip;
+    close(fd);
 }
 
 } // namespace

@@ -44,15 +44,34 @@ TEST(QnEventPthread, SetWithNobodyWaitingIsForgottenAndReportsNoWaiter) {
     EXPECT_EQ(waiter.execs, 1);
 }
 
-TEST(QnEventPthread, NullExecsAreAllowed) {
+TEST(QnEventPthread, NullExecsStillWaitAndWake) {
     std::unique_ptr<QnSync::QnIEvent, Released> event(QnSync::qnQueryEvent());
+    // A waiter without an exec is woken by a set that finds it.
     RecordingExec probe;
-    std::thread thread([&] { event->WaitEvent(nullptr); });
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] {
+        event->WaitEvent(nullptr);
+        woke = true;
+    });
     do {
         event->SetEvent(&probe);
     } while (probe.lastWaiting != 1);
-    thread.join();
-    event->SetEvent(nullptr);
+    waiter.join();
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(probe.execs, 0);
+
+    // A set without an exec wakes a waiter, whose exec then runs once.
+    RecordingExec waiting;
+    woke = false;
+    std::thread second([&] {
+        event->WaitEvent(&waiting);
+        woke = true;
+    });
+    while (!woke)
+        event->SetEvent(nullptr);
+    second.join();
+    EXPECT_EQ(waiting.execs, 1);
+    EXPECT_EQ(waiting.lastWaiting, -1);
 }
 
 TEST(QnMutexPthread, SerialisesIncrements) {
