@@ -87,20 +87,29 @@ TEST_F(PolygonWalls, CollinearSegmentInAGapBetweenEdgesIsNotBlocked) {
     EXPECT_TRUE(blocked(195, 200, 245, 200));
 }
 
-TEST_F(PolygonWalls, ScansStopAtTheFirstFreeSlot) {
+TEST_F(PolygonWalls, ScansStepOverTheHoleOfARemovedWall) {
     path->setPolygonWall(1, 100, 100, 200, 200, kSquare, 5);
     path->setPolygonWall(1, 300, 100, 400, 200, "300,100 400,100 400,200 300,200", 6);
+    path->setWayPoint("350,50 350,250");
     ASSERT_EQ(where(350, 150), 1);
     path->deletePolygonWall(5);
     EXPECT_EQ(path->polygonWalls().slot(0).id, -1);
-    EXPECT_EQ(where(350, 150), 0) << "slot 1 is behind the free slot 0";
-    EXPECT_FALSE(blocked(350, 50, 350, 250));
-    path->deletePolygonWall(6);
-    EXPECT_EQ(path->polygonWalls().slot(1).id, 6) << "removal scans stop there too";
-    EXPECT_EQ(path->getPolygonWallNode(), &path->polygonWalls().slot(0));
-    path->setPolygonWall(1, 500, 100, 600, 200, "500,100 600,100 600,200 500,200", 7);
-    EXPECT_EQ(where(350, 150), 1);
+    EXPECT_EQ(where(150, 150), 0);
+    EXPECT_EQ(where(350, 150), 1) << "slot 1 still blocks behind the free slot 0";
+    EXPECT_TRUE(path->pointCollisionDetection(stage::Point(350, 150), 0));
     EXPECT_TRUE(blocked(350, 50, 350, 250));
+    EXPECT_FALSE(path->wayPoints().isConnectedPair(0, 1));
+    EXPECT_EQ(path->getPolygonWallNode(), &path->polygonWalls().slot(0)) << "the hole is reused";
+
+    path->deletePolygonWall(6);
+    EXPECT_EQ(path->polygonWalls().slot(1).id, -1) << "a wall behind a hole can be removed";
+    EXPECT_EQ(where(350, 150), 0);
+    EXPECT_FALSE(blocked(350, 50, 350, 250));
+    EXPECT_TRUE(path->wayPoints().isConnectedPair(0, 1));
+
+    path->setPolygonWall(1, 300, 100, 400, 200, "300,100 400,100 400,200 300,200", 7);
+    EXPECT_EQ(path->polygonWalls().slot(0).id, 7);
+    EXPECT_EQ(where(350, 150), 1);
 }
 
 TEST_F(PolygonWalls, RemovingAWallRecomputesConnectionsOnlyWhenOneWasRemoved) {

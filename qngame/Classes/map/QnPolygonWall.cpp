@@ -153,9 +153,7 @@ bool QnPolygonWallTable::add(int type, int sx, int sy, int ex, int ey, const cha
 
 bool QnPolygonWallTable::remove(int id) {
     for (auto& s : m_slots) {
-        if (!s.in_use)
-            return false;
-        if (s.id != id)
+        if (!s.in_use || s.id != id)
             continue;
         m_index_stale = true;
         s.in_use = 0;
@@ -172,9 +170,9 @@ bool QnPolygonWallTable::remove(int id) {
 
 const QnPolygonWallIndex& QnPolygonWallTable::index() const {
     if (m_index_stale) {
-        int count = 0;
-        while (count < QN_MAP_POLYGON_WALL_MAX_NUM && m_slots[count].in_use)
-            ++count;
+        int count = QN_MAP_POLYGON_WALL_MAX_NUM;
+        while (count > 0 && !m_slots[count - 1].in_use)
+            --count;
         m_index.build(m_slots.data(), count);
         m_index_stale = false;
     }

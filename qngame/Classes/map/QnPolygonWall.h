@@ -1,7 +1,8 @@
 #pragma once
 // Polygon walls: the slot record and the fixed table of 300 slots the path finder keeps
-// twice (walls that block, and "virtual" walls that only answer queries). Walls fill
-// the slots from 0 upwards and every scan stops at the first slot not in use.
+// twice (walls that block, and "virtual" walls that only answer queries). A new wall
+// takes the first free slot; a removed wall leaves a hole, and every scan runs over the
+// slots up to the highest in use, stepping over the free ones.
 #include "map/QnPolygonWallIndex.h"
 
 #include <array>
@@ -40,7 +41,7 @@ public:
     const _QN_MAP_POLYGON_WALL_STRUCT& slot(int index) const { return m_slots[index]; }
 
 private:
-    // The index of the walls before the first free slot, rebuilt after a change.
+    // The index of the walls in use, rebuilt after a change.
     const QnPolygonWallIndex& index() const;
 
     std::array<_QN_MAP_POLYGON_WALL_STRUCT, QN_MAP_POLYGON_WALL_MAX_NUM> m_slots;

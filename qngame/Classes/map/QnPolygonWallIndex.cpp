@@ -12,23 +12,29 @@ constexpr double kMargin = 1.0;
 } // namespace
 
 void QnPolygonWallIndex::build(const _QN_MAP_POLYGON_WALL_STRUCT* slots, int count) {
-    m_walls = count;
+    m_used.clear();
+    for (int s = 0; s < count; ++s)
+        if (slots[s].in_use)
+            m_used.push_back(static_cast<unsigned short>(s));
+    m_walls = static_cast<int>(m_used.size());
     m_seen.assign(static_cast<size_t>(count), 0);
     m_query = 0;
-    if (count == 0)
+    if (m_walls == 0)
         return;
     double maxX = 0, maxY = 0;
-    for (int s = 0; s < count; ++s) {
+    bool first = true;
+    for (int s : m_used) {
         const double x0 = std::min(slots[s].sx, slots[s].ex),
                      x1 = std::max(slots[s].sx, slots[s].ex);
         const double y0 = std::min(slots[s].sy, slots[s].ey),
                      y1 = std::max(slots[s].sy, slots[s].ey);
-        m_min_x = s ? std::min(m_min_x, x0) : x0;
-        m_min_y = s ? std::min(m_min_y, y0) : y0;
-        maxX = s ? std::max(maxX, x1) : x1;
-        maxY = s ? std::max(maxY, y1) : y1;
+        m_min_x = first ? x0 : std::min(m_min_x, x0);
+        m_min_y = first ? y0 : std::min(m_min_y, y0);
+        maxX = first ? x1 : std::max(maxX, x1);
+        maxY = first ? y1 : std::max(maxY, y1);
+        first = false;
     }
-    const int side = std::min(kMaxSide, static_cast<int>(std::ceil(std::sqrt(count))) * 2);
+    const int side = std::min(kMaxSide, static_cast<int>(std::ceil(std::sqrt(m_walls))) * 2);
     m_columns = m_rows = side;
     m_cell_w = std::max(1.0, (maxX - m_min_x) / side);
     m_cell_h = std::max(1.0, (maxY - m_min_y) / side);
@@ -44,14 +50,14 @@ void QnPolygonWallIndex::build(const _QN_MAP_POLYGON_WALL_STRUCT* slots, int cou
             for (int c = c0; c <= c1; ++c)
                 each(r * side + c);
     };
-    for (int s = 0; s < count; ++s)
+    for (int s : m_used)
         cover(s, [&](int cell) { ++counts[cell + 1]; });
     m_start.assign(counts.size(), 0);
     for (size_t i = 1; i < counts.size(); ++i)
         m_start[i] = m_start[i - 1] + counts[i];
     m_slots.assign(static_cast<size_t>(m_start.back()), 0);
     std::vector<int> fill(m_start.begin(), m_start.end() - 1);
-    for (int s = 0; s < count; ++s)
+    for (int s : m_used)
         cover(s, [&](int cell) { m_slots[fill[cell]++] = static_cast<unsigned short>(s); });
 }
 

@@ -10,7 +10,7 @@ struct _QN_MAP_POLYGON_WALL_STRUCT;
 
 class QnPolygonWallIndex {
 public:
-    // Indexes the first `count` slots (the walls before the first free slot).
+    // Indexes the walls in use among the first `count` slots.
     void build(const _QN_MAP_POLYGON_WALL_STRUCT* slots, int count);
 
     // Calls visit(slot) once for each wall whose box may meet segment ab, until visit
@@ -31,6 +31,7 @@ private:
     void rowSpan(double ax, double ay, double bx, double by, int r, int& c0, int& c1) const;
 
     int m_walls = 0;
+    std::vector<unsigned short> m_used; // the slots in use, ascending
     int m_columns = 0, m_rows = 0;
     double m_min_x = 0, m_min_y = 0, m_cell_w = 1, m_cell_h = 1;
     std::vector<int> m_start; // per cell, into m_slots; one more at the end
@@ -47,7 +48,7 @@ bool QnPolygonWallIndex::anyAlongSegment(double ax, double ay, double bx, double
         return false;
     if (!(std::fabs(ax) < kNear && std::fabs(ay) < kNear && std::fabs(bx) < kNear &&
           std::fabs(by) < kNear)) {
-        for (int s = 0; s < m_walls; ++s)
+        for (int s : m_used)
             if (visit(s))
                 return true;
         return false;
