@@ -116,11 +116,42 @@ TEST_F(CellSearch, SealedEndFails) {
 
 TEST_F(CellSearch, UnusablePointsAreRefused) {
     LogCapture log;
-    EXPECT_FALSE(path->searchPath(stage::Point(10, 10), stage::Point(1e9f, 10), 0));
     EXPECT_FALSE(path->searchPath(stage::Point(NAN, 10), stage::Point(20, 10), 0));
-    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines().size(), 1u);
     // A start off the map is no error: the search simply finds no way in.
     EXPECT_FALSE(path->searchPath(stage::Point(-500, -500), stage::Point(20, 10), 0));
+}
+
+TEST_F(CellSearch, EndFarOutsideTheMapMovesToTheNearestFreePoint) {
+    // Ends many map extents away: the circles around them reach the map only at the
+    // far end of the start-end distance, and the end comes to rest on the map's rim.
+    // The start sits inside, in the corner nearest to the end, when the end's nearest
+    // map point is that corner; a wall in the way makes a real search of it.
+    struct Case {
+        stage::Point start, end;
+    } cases[] = {
+        {{10, 240}, {-4800, 240}},
+        {{470, 240}, {1e6f, 240}},
+        {{240, 470}, {240, 2e5f}},
+        {{470, 470}, {9000, 9000}},
+    };
+    for (int row = 5; row < 15; ++row)
+        wallCell(*path, 10, row, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.end.x << "," << c.end.y);
+        ASSERT_TRUE(path->searchPath(c.start, c.end, 0));
+        const std::vector<stage::Point> p = points();
+        ASSERT_GE(p.size(), 2u);
+        const stage::Point last = p.back();
+        EXPECT_TRUE(path->isPointAcross(last, 0));
+        // Nothing nearer than the rim: the point lies on the map's boundary band.
+        const float rim = std::min({last.x, 480 - last.x, last.y, 480 - last.y});
+        EXPECT_LE(rim, 2.f);
+        EXPECT_LE(std::hypot(last.x - c.end.x, last.y - c.end.y),
+                  std::hypot(c.start.x - c.end.x, c.start.y - c.end.y) + 1);
+    }
+    // Out of reach within the start-end distance: no free point, the search fails.
+    EXPECT_FALSE(path->searchPath(stage::Point(-1e5f, 240), stage::Point(-2e5f, 240), 0));
 }
 
 TEST(DiamondCellSearch, PathsRunThroughDiamondCells) {

@@ -109,10 +109,14 @@ TEST_F(SlidingSteps, MultiStepMoveAsksForTenUnitsMore) {
 }
 
 TEST_F(SlidingSteps, MultiStepMoveSlidesRoundTheWallInSeveralSteps) {
-    const std::vector<stage::Point> points =
-        QnMultiStepMove(path.get(), {99.5f, 150}, {1, 1}, 20, 0);
-    ASSERT_GE(points.size(), 1u);
-    expectNear(points[0], {99.5f, 180});
+    // Straight at the square's left edge from 10 units away: the first step (30 asked)
+    // stops short of the edge by bisection, 9.3125 along; the second (20 asked, the
+    // rest plus 10) makes no progress along the move and slides down the edge the whole
+    // 20 units, which completes the distance.
+    const std::vector<stage::Point> points = QnMultiStepMove(path.get(), {90, 150}, {1, 0}, 20, 0);
+    ASSERT_EQ(points.size(), 2u);
+    expectNear(points[0], {99.3125f, 150});
+    expectNear(points[1], {99.3125f, 130});
 }
 
 TEST_F(MoveSteps, MultiStepMoveWithoutProgressReturnsNothing) {

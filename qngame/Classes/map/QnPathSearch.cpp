@@ -70,11 +70,6 @@ bool QnPath::cellSearchPath(const stage::Point& start, const stage::Point& end, 
     FloatPoint to = {end.x, end.y};
     if (m_grid.columns() == 0 || m_grid.rows() == 0)
         return false; // a map without geometry: no cell is legal
-    if (!m_grid.isWithinReach(to.x, to.y)) {
-        stage::logPrint(stage::LOG_WARN, kTag,
-                        "path search refused, end (%g, %g) far outside the map", to.x, to.y);
-        return false;
-    }
     QnGridCell from, target;
     m_grid.indexByCoor(start.x, start.y, from.col, from.row);
     m_grid.indexByCoor(to.x, to.y, target.col, target.row);

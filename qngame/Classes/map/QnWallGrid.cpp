@@ -126,14 +126,6 @@ void QnWallGrid::computeReach() {
     m_reach_empty = m_reach_min_x > m_reach_max_x || m_reach_min_y > m_reach_max_y;
 }
 
-bool QnWallGrid::isWithinReach(float x, float y) const {
-    if (m_reach_empty || !std::isfinite(x) || !std::isfinite(y))
-        return false;
-    const double w = m_reach_max_x - m_reach_min_x, h = m_reach_max_y - m_reach_min_y;
-    return x >= m_reach_min_x - w && x <= m_reach_max_x + w && y >= m_reach_min_y - h &&
-           y <= m_reach_max_y + h;
-}
-
 void QnWallGrid::indexByCoor(float x, float y, int& col, int& row) const {
     if (m_cell_width <= 0 || m_cell_height <= 0) {
         col = row = -1;
@@ -266,12 +258,20 @@ bool QnWallGrid::getClosestAcrossPoint(float cx, float cy, float& rx, float& ry,
     STAGE_ASSERT(step >= 1, "radius step >= 1");
     if (m_reach_empty)
         return false;
-    // A circle wholly beyond the farthest corner of the region where points can be
-    // across finds nothing; stopping there gives the same answer sooner.
+    // Circles that lie wholly outside the region where points can be across (the edges
+    // clipped to the grid) find nothing: the search starts at the first circle that
+    // may reach the region and stops after the last, which gives the same answer with
+    // work bounded by the region's size however far away the centre lies. Probes sit
+    // within a unit or two of their circle, plus the rounding of far coordinates.
+    const double nearX = std::max({m_reach_min_x - cx, cx - m_reach_max_x, 0.0});
+    const double nearY = std::max({m_reach_min_y - cy, cy - m_reach_max_y, 0.0});
     const double farX = std::max(std::fabs(cx - m_reach_min_x), std::fabs(cx - m_reach_max_x));
     const double farY = std::max(std::fabs(cy - m_reach_min_y), std::fabs(cy - m_reach_max_y));
-    const double reach = std::sqrt(farX * farX + farY * farY) + 2;
-    for (long long r = step; r <= maxRadius && r <= reach; r += step) {
+    const double reach = std::sqrt(farX * farX + farY * farY);
+    const double slack = 4 + 1e-6 * (std::fabs(cx) + std::fabs(cy) + reach);
+    const double nearest = std::sqrt(nearX * nearX + nearY * nearY) - slack;
+    const long long first = nearest > step ? static_cast<long long>(nearest / step) * step : step;
+    for (long long r = first; r <= maxRadius && r <= reach + slack; r += step) {
         double decision = 1.25 - static_cast<double>(r);
         long long y = r;
         for (long long i = 0; i <= y; ++i) {

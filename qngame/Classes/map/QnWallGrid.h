@@ -74,11 +74,6 @@ public:
     bool getClosestAcrossPoint(float cx, float cy, float& rx, float& ry, int step, int maxRadius,
                                int mask) const;
 
-    // Whether a point lies within one extent of the region where cells can be legal
-    // (the edges clipped to the grid). Farther points, and points that are not finite,
-    // are refused by the cell search: probing circles out to them would not end.
-    bool isWithinReach(float x, float y) const;
-
     // Changes whenever the frame or a wall changes; unique across all grids, so that a
     // cache keyed on it never mistakes one grid for another.
     uint64_t revision() const { return m_revision; }
