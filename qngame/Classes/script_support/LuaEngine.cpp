@@ -196,9 +196,8 @@ int LuaEngine::executeFunctionWithIntegerData(int handler, int n) {
 int LuaEngine::executeFunctionWithFloatData(int handler, float x) {
     if (!m_state)
         return 0;
-    int64_t before = engineClock()->nowMillis();
-    LuaAutoMutex lock(getScriptLock());
-    int64_t waited = engineClock()->nowMillis() - before;
+    int64_t waited = 0;
+    LuaAutoMutex lock(getScriptLock(), engineClock(), waited);
     if (waited > kLockWaitLogMillis)
         stage::logPrint(stage::LOG_DEBUG, kTag,
                         "LUA GC LuaEngine::executeFunctionWithFloatData (%d)",
