@@ -1,0 +1,28 @@
+#pragma once
+// Delivers the soft keyboard's input (inserted text, delete backward) to the attached
+// text field, and answers the field's current text. Without an attached field the
+// input is dropped and the text is empty. GL thread only.
+#include <string>
+
+namespace stage {
+
+class IMEDelegate;
+
+class IMEDispatcher {
+public:
+    static IMEDispatcher* sharedDispatcher();
+
+    void attach(IMEDelegate* delegate);
+    // False when the delegate was not the attached one.
+    bool detach(IMEDelegate* delegate);
+    IMEDelegate* getAttachedDelegate() const { return m_pAttached; }
+
+    void dispatchInsertText(const char* text, int length);
+    void dispatchDeleteBackward();
+    std::string getContentText();
+
+private:
+    IMEDelegate* m_pAttached = nullptr;
+};
+
+} // namespace stage
