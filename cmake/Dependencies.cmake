@@ -23,11 +23,16 @@ find_library(TOLUA_LIBRARY NAMES libtolua++5.1.a REQUIRED)
 find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
 find_program(TOLUA_GENERATOR tolua++5.1 REQUIRED)
 find_library(CJSON_LIBRARY NAMES liblua5.1-cjson.a REQUIRED)
+# The static archive is not position-independent (it reads stderr as an executable
+# does), so a shared object takes the package's shared build of the same code. That one
+# names no Lua library of its own: its Lua calls bind to LuaJIT.
+find_library(CJSON_SHARED_LIBRARY NAMES liblua5.1-cjson.so.0 REQUIRED)
+set(CJSON_FOR_TARGET "$<IF:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,${CJSON_SHARED_LIBRARY},${CJSON_LIBRARY}>")
 
 add_library(qn_lua INTERFACE)
 # LuaJIT's headers must come before the lua5.1/ directory the other packages install.
 target_include_directories(qn_lua BEFORE INTERFACE ${LUAJIT_INCLUDE_DIRS} ${TOLUA_INCLUDE_DIR})
-target_link_libraries(qn_lua INTERFACE ${TOLUA_LIBRARY} ${CJSON_LIBRARY} PkgConfig::LUAJIT ${CMAKE_DL_LIBS})
+target_link_libraries(qn_lua INTERFACE ${TOLUA_LIBRARY} ${CJSON_FOR_TARGET} PkgConfig::LUAJIT ${CMAKE_DL_LIBS})
 
 set(QN_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
     "TrueType font packaged with the sample application")

@@ -1,10 +1,6 @@
 #include "ClientHost.h"
 
 #include "AppEntries.h"
-#include "QnEGLView.h"
-#include "stage/director/Background.h"
-#include "stage/director/Director.h"
-#include "stage/director/KeypadDispatcher.h"
 #include "stage/io/FileUtils.h"
 #include "stage/platform/Log.h"
 
@@ -64,15 +60,14 @@ bool ClientHost::setUpFiles() {
                  error.message().c_str());
         return false;
     }
-    FileUtils* files = FileUtils::sharedFileUtils();
-    files->setWritablePath(std::filesystem::absolute(storage).string());
     std::string assets = m_options.assets.empty() ? QN_DEFAULT_ASSETS : m_options.assets;
-    return files->setPackagePath(assets);
+    return appSetPaths(assets, std::filesystem::absolute(storage).string());
 }
 
 // The phone draws text with its Java renderer; here FreeType draws it from the font the
 // package carries (copied out to the storage root, since a zip entry has no file path).
-// A package without it falls back to the font the build was made with.
+// A package without it falls back to the font the build was made with. The package is
+// read through the library's file utilities, as the Java part reads it from the APK.
 void ClientHost::setUpText() {
     FileUtils* files = FileUtils::sharedFileUtils();
     std::vector<unsigned char> bytes;
@@ -93,7 +88,7 @@ void ClientHost::setUpText() {
     }
     m_textRenderer = std::make_unique<FreeTypeTextRenderer>(font);
     if (m_textRenderer->isValid())
-        TextRenderer::setShared(m_textRenderer.get());
+        appSetTextRenderer(m_textRenderer.get());
     else
         logPrint(LOG_ERROR, kTag, "no font for text in %s", font.c_str());
 }
@@ -124,11 +119,9 @@ bool ClientHost::start() {
     if (!setUpSurface())
         return false;
 
-    if (m_options.dt > 0) {
-        Director::sharedDirector()->setClock(&m_clock);
-        Background::sharedBackground()->setClock(&m_clock);
-    }
-    QnEGLView::sharedOpenGLView()->setSwapBuffersFunc([this] { swapBuffers(); });
+    appSetAnalyticsBridge(&m_analytics);
+    if (m_options.dt > 0)
+        appSetFrameClock(&m_clock);
     m_bStarted = true;
     appRendererInit(m_options.width, m_options.height);
     return true;
@@ -139,8 +132,6 @@ void ClientHost::shutdown() {
         return;
     m_bStarted = false;
     appShutdown();
-    Background::sharedBackground()->setClock(nullptr);
-    TextRenderer::setShared(nullptr);
 }
 
 void ClientHost::deliverLifecycle() {
@@ -187,30 +178,31 @@ void ClientHost::deliver(const InputEvent& event) {
         logPrint(LOG_DEBUG, kTag, "frame %ld: input dropped in the background", m_frame);
         return;
     }
-    EGLView* view = QnEGLView::sharedOpenGLView();
     const int ids[] = {event.finger};
     const float xs[] = {event.x};
     const float ys[] = {event.y};
     switch (event.kind) {
     case InputEvent::kTouchDown:
-        view->handleTouchesBegin(1, ids, xs, ys);
+        appTouchesBegin(1, ids, xs, ys);
         break;
     case InputEvent::kTouchMove:
-        view->handleTouchesMove(1, ids, xs, ys);
+        appTouchesMove(1, ids, xs, ys);
         break;
     case InputEvent::kTouchUp:
-        view->handleTouchesEnd(1, ids, xs, ys);
+        appTouchesEnd(1, ids, xs, ys);
         break;
     case InputEvent::kKeyBack:
-        Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
+        appKeyDown(kAppKeyBack);
         break;
     case InputEvent::kKeyMenu:
-        Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
+        appKeyDown(kAppKeyMenu);
         break;
     }
 }
 
-void ClientHost::swapBuffers() {
+// As the Java view does after each frame: the frame is read (when due) before the swap.
+void ClientHost::drawFrame() {
+    appDrawFrame();
     if (m_capture.isDue(m_frame))
         m_capture.write(m_surface, m_frame);
     m_surface.swapBuffers();
@@ -222,7 +214,7 @@ void ClientHost::pace() {
         return;
     }
     Clock* wall = Clock::system();
-    auto interval = static_cast<int64_t>(Director::sharedDirector()->getAnimationInterval() * 1e6);
+    auto interval = static_cast<int64_t>(appAnimationInterval() * 1e6);
     int64_t now = wall->nowMicros();
     if (m_nextFrameMicros == 0 || now - m_nextFrameMicros > interval)
         m_nextFrameMicros = now;
@@ -239,8 +231,8 @@ bool ClientHost::runFrame() {
         return false;
     }
     if (!m_bBackground)
-        Director::sharedDirector()->mainLoop();
-    if (QnEGLView::sharedOpenGLView()->isEnded())
+        drawFrame();
+    if (appHasEnded())
         return false;
     pace();
     ++m_frame;

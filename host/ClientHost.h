@@ -8,6 +8,7 @@
 #include "FrameCapture.h"
 #include "HostOptions.h"
 #include "InputScript.h"
+#include "LogAnalyticsBridge.h"
 #include "stage/platform/linux/EglSurface.h"
 #include "stage/platform/linux/FreeTypeTextRenderer.h"
 
@@ -40,7 +41,7 @@ private:
     void deliverInput();
     void deliver(const InputEvent& event);
     void recreateContext();
-    void swapBuffers();
+    void drawFrame();
     void pace();
 
     HostOptions m_options;
@@ -49,6 +50,7 @@ private:
     FixedStepClock m_clock;
     stage::EglSurface m_surface;
     std::unique_ptr<stage::FreeTypeTextRenderer> m_textRenderer;
+    LogAnalyticsBridge m_analytics;
     long m_frame = 0;
     bool m_bBackground = false;
     bool m_bStarted = false;

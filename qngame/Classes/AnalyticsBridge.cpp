@@ -1,14 +1,17 @@
 #include "AnalyticsBridge.h"
 
-#include "LogAnalyticsBridge.h"
+#include "stage/platform/Log.h"
 
 namespace {
 AnalyticsBridge* s_pInstalled = nullptr;
 } // namespace
 
-AnalyticsBridge* AnalyticsBridge::shared() {
-    static LogAnalyticsBridge standIn;
-    return s_pInstalled ? s_pInstalled : &standIn;
+void AnalyticsBridge::send(const std::string& eventId, const Attributes& attributes) {
+    if (s_pInstalled)
+        s_pInstalled->onEvent(eventId, attributes);
+    else
+        stage::logPrint(stage::LOG_DEBUG, "Analytics", "no analytics service: %s dropped",
+                        eventId.c_str());
 }
 
 void AnalyticsBridge::install(AnalyticsBridge* bridge) {

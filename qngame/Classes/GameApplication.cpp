@@ -136,7 +136,7 @@ GameApplication::~GameApplication() {
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
-    AnalyticsBridge::shared()->onEvent("startGame", {{"userName", "userName"}});
+    AnalyticsBridge::send("startGame", {{"userName", "userName"}});
     Texture2D::PVRImagesHavePremultipliedAlpha(true);
 
     Director* director = Director::sharedDirector();
@@ -194,7 +194,13 @@ void GameApplication::applicationDidEnterBackground() {
 }
 
 void GameApplication::applicationWillEnterForeground() {
-    Director::sharedDirector()->startAnimation();
+    Director* director = Director::sharedDirector();
+    director->startAnimation();
+    // A resume that kept the GL context gets no native init and so no
+    // "event_come_to_foreground": without this the director would stay in the background
+    // and the next foreground-only drawing call would stop the program.
+    if (director->getOpenGLView())
+        director->setForeground(true);
 }
 
 void GameApplication::enteredForeground() {

@@ -1,6 +1,7 @@
 #pragma once
 // The analytics service of the platform (on the phone, the analytics SDK behind the
-// Java part). Native code sends events through the installed bridge.
+// Java part). The platform installs its bridge; native code sends events through send(),
+// which drops them while no bridge is installed.
 #include <map>
 #include <string>
 
@@ -11,8 +12,7 @@ public:
     virtual ~AnalyticsBridge() = default;
     virtual void onEvent(const std::string& eventId, const Attributes& attributes) = 0;
 
-    // The installed bridge; the logging stand-in until a platform installs its own.
-    static AnalyticsBridge* shared();
-    // Installs a bridge (not owned); null restores the stand-in.
+    static void send(const std::string& eventId, const Attributes& attributes);
+    // Installs a bridge (not owned); null removes it.
     static void install(AnalyticsBridge* bridge);
 };

@@ -1,15 +1,60 @@
 #pragma once
-// What the library's entries do, free of JNI: the Java renderer's native init and the
-// engine's pause and resume entries call these, and so does the desktop host.
+// The library's door: everything the Java renderer and activity make the library do is
+// one function here. The JNI functions and the desktop host call these and nothing else
+// of the application. All of them run on the GL thread.
 #include <string>
+
+class AnalyticsBridge;
+
+namespace stage {
+class Clock;
+class TextRenderer;
+} // namespace stage
+
+// Where the application package and the external-storage root are (the activity tells
+// them before the surface exists). False (logged) when the package cannot be opened.
+bool appSetPaths(const std::string& packagePath, const std::string& storageRoot);
+// The platform's text renderer (not owned); null removes it.
+void appSetTextRenderer(stage::TextRenderer* renderer);
+// The platform's analytics service (not owned); null removes it.
+void appSetAnalyticsBridge(AnalyticsBridge* bridge);
+// A clock for frame deltas and the background thread (not owned); null restores the
+// real one.
+void appSetFrameClock(stage::Clock* clock);
 
 // The GL surface is ready (width x height). The first call creates the view and the
 // application object and runs the application; a later one means the GL context was
 // re-created, and everything that lives in GL is reloaded.
 void appRendererInit(int width, int height);
+// The surface got a new size: the view and the design window follow it.
+void appSurfaceChanged(int width, int height);
+// Draws one frame (the logic step, then drawing); the caller swaps the buffers.
+void appDrawFrame();
+
+// Touches of several pointers at once: ids and positions in surface pixels, y downwards.
+void appTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
+void appTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
+void appTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
+void appTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
+
+// Android key codes of the keys the game can take.
+enum AppKeyCode { kAppKeyBack = 4, kAppKeyMenu = 82 };
+// A key went down; true when the game handled it (the platform handles it otherwise).
+bool appKeyDown(int keyCode);
+
+// Text input into the field being edited, and that field's current text.
+void appInsertText(const std::string& text);
+void appDeleteBackward();
+std::string appContentText();
+
 // The application goes to the background / comes back.
 void appEnginePause();
 void appEngineResume();
+
+// The pace the application wants frames at, in seconds.
+double appAnimationInterval();
+// True once the application has ended its view: the platform leaves its frame loop.
+bool appHasEnded();
 // The desktop host's exit (a phone just kills the process): the background thread and
 // the director end, the application object is destroyed and the script state closed.
 void appShutdown();

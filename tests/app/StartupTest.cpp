@@ -1,6 +1,5 @@
 // The start-up road in the desktop host: logos in virtual time, the script start-up and
 // its settings, the main module, and the background, foreground and context paths.
-#include "AnalyticsBridge.h"
 #include "AppTestSupport.h"
 #include "GameApplication.h"
 #include "devtools/QnRestrict.h"
@@ -42,17 +41,6 @@ public:
 
 private:
     const char* m_name;
-};
-
-// What the analytics service was sent.
-class RecordingAnalytics : public AnalyticsBridge {
-public:
-    RecordingAnalytics() { install(this); }
-    ~RecordingAnalytics() override { install(nullptr); }
-    void onEvent(const std::string& id, const Attributes& attributes) override {
-        events.emplace_back(id, attributes);
-    }
-    std::vector<std::pair<std::string, Attributes>> events;
 };
 
 } // namespace
@@ -122,12 +110,11 @@ TEST(Startup, LogosScaleWithEachAxisOfTheWindow) {
 }
 
 TEST(Startup, LaunchSendsTheStartEventAndConnectsTheListeners) {
-    RecordingAnalytics analytics;
+    LogRecorder log;
     AppRun app;
     ASSERT_TRUE(app.start());
-    ASSERT_EQ(analytics.events.size(), 1u);
-    EXPECT_EQ(analytics.events[0].first, "startGame");
-    EXPECT_EQ(analytics.events[0].second, AnalyticsBridge::Attributes({{"userName", "userName"}}));
+    // The host's analytics stand-in logs what the service is sent.
+    EXPECT_EQ(log.count("Analytics: event startGame {userName=userName}"), 1u);
     for (const char* name : {"limit", "input", "memory", "texture", "fonttex"})
         EXPECT_TRUE(QnRestrict::sharedRestrict()->hasListener(name)) << name;
     EXPECT_EQ(Director::sharedDirector()->getAbstractWindowSize(), Size(800, 480));
