@@ -151,9 +151,14 @@ void printTransitionsPerByte(const Fixture& f) {
         if (s < 0)
             break;
     }
+    const size_t dense = static_cast<size_t>(f.keys.getStateCount()) * 256 * sizeof(int);
     std::cout << "keywords: " << f.list.size() << ", states: " << f.keys.getStateCount()
               << ", text: " << f.text.size() << " bytes, transition bytes compared per text byte: "
-              << static_cast<double>(compared) / static_cast<double>(f.text.size()) << std::endl;
+              << static_cast<double>(compared) / static_cast<double>(f.text.size()) << std::endl
+              << "memory: filter tables " << f.keys.getTableBytes() << " bytes, dense table "
+              << dense << " bytes, ratio "
+              << static_cast<double>(f.keys.getTableBytes()) / static_cast<double>(dense)
+              << std::endl;
 }
 } // namespace
 

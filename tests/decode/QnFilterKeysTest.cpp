@@ -190,4 +190,38 @@ TEST(QnFilterKeysTest, RefusesBlocksThatDoNotHoldTheirLayout) {
     EXPECT_EQ(keys.getNext(keys.getStateCount(), 'b'), 0);
     EXPECT_GT(keys.getNext(0, 'b'), 0);
 }
+
+// The scan over a block whose values point outside the automaton follows getNext step
+// by step: a state past the end restarts at 0, a keyword of length 0 is none.
+TEST(QnFilterKeysTest, ScanFollowsGetNextOverOddTargets) {
+    Automaton automaton({"bad", "evil", "bead"});
+    std::vector<unsigned char> bytes = automaton.block().bytes;
+    const uint32_t states = bytes[0] | bytes[1] << 8 | bytes[2] << 16;
+    const uint32_t transitions = bytes[4] | bytes[5] << 8 | bytes[6] << 16;
+    const size_t targets = 8 + 1024 + 4 * states + (transitions + 7) / 8 * 8;
+    ASSERT_GE(transitions, 2u);
+    const uint16_t odd[] = {static_cast<uint16_t>(states + 3), 0xFF00};
+    for (int i = 0; i < 2; ++i) {
+        bytes[targets + 2 * i] = odd[i] & 0xFF;
+        bytes[targets + 2 * i + 1] = odd[i] >> 8;
+    }
+    QnFilterKeys keys;
+    ASSERT_TRUE(keys.initWithData(bytes.data(), bytes.size()));
+    std::mt19937 random(5);
+    for (int n = 0; n < 2000; ++n) {
+        std::string text;
+        for (int i = 0; i < 12; ++i)
+            text += "abdeilv"[random() % 7];
+        Match walked{false, 0, 0};
+        int state = 0;
+        for (int pos = 0; pos < static_cast<int>(text.size()) && !walked.found; ++pos) {
+            state = keys.getNext(state, static_cast<unsigned char>(text[pos]));
+            if (state < 0)
+                walked = {true, pos + 1 + state, -state};
+        }
+        Match scanned{false, 0, 0};
+        scanned.found = keys.check(text.c_str(), 0, scanned.start, scanned.length);
+        EXPECT_EQ(scanned, walked) << text;
+    }
+}
 } // namespace

@@ -3,6 +3,7 @@
 #include "lua_normal/QnLittleEndian.h"
 #include "stage/platform/Log.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The keyword block of the program, defined by the source that qn_keywords generates
@@ -53,7 +54,69 @@ bool QnFilterKeys::initWithData(const unsigned char* block, size_t length) {
     m_pBytes = table + 4 * states;
     m_pTargets = m_pBytes + (transitions + 7) / 8 * 8;
     m_nStates = static_cast<int>(states);
+    buildClassTable();
     return true;
+}
+
+void QnFilterKeys::buildClassTable() {
+    const uint32_t states = static_cast<uint32_t>(m_nStates);
+    // Each byte's column: its root value and, in state order, the states whose own
+    // transition on it leads elsewhere. Equal columns make one class.
+    std::vector<uint32_t> starts(257, 0);
+    auto eachTransition = [&](auto&& visit) {
+        for (uint32_t s = 0; s < states; ++s) {
+            const uint32_t entry = read32(m_pStates + 4 * static_cast<size_t>(s));
+            const int count = static_cast<int8_t>(entry & 0xFF);
+            for (int i = 0; i < count; ++i) {
+                const size_t at = (entry >> 8) + static_cast<size_t>(i);
+                const unsigned char b = m_pBytes[at];
+                const uint32_t v =
+                    static_cast<uint32_t>(qnReadLittleEndian(m_pTargets + 2 * at, 2));
+                if (v != read32(m_pRoot + 4 * b))
+                    visit(s, b, v);
+            }
+        }
+    };
+    eachTransition([&](uint32_t, unsigned char b, uint32_t) { ++starts[b + 1]; });
+    for (int b = 0; b < 256; ++b)
+        starts[b + 1] += starts[b];
+    std::vector<uint64_t> pairs(starts[256]);
+    std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
+    eachTransition([&](uint32_t s, unsigned char b, uint32_t v) {
+        pairs[fill[b]++] = static_cast<uint64_t>(s) << 16 | v;
+    });
+    auto sameColumn = [&](int a, int b) {
+        return read32(m_pRoot + 4 * a) == read32(m_pRoot + 4 * b) &&
+               std::equal(pairs.begin() + starts[a], pairs.begin() + starts[a + 1],
+                          pairs.begin() + starts[b], pairs.begin() + starts[b + 1]);
+    };
+    int representative[256];
+    m_nClasses = 0;
+    for (int b = 0; b < 256; ++b) {
+        int c = 0;
+        while (c < m_nClasses && !sameColumn(representative[c], b))
+            ++c;
+        if (c == m_nClasses)
+            representative[m_nClasses++] = b;
+        m_class[b] = static_cast<unsigned char>(c);
+    }
+    // A state number past the automaton goes to the extra row, which restarts at 0 on
+    // any byte as getNext does.
+    // A complete value of length 0 is no keyword: negated, it reads as state 0.
+    auto target = [&](uint32_t v) {
+        if (v < kComplete)
+            return v < states ? v : states;
+        return (v & 0xFF) ? v : 0u;
+    };
+    const size_t classes = static_cast<size_t>(m_nClasses);
+    m_table.assign((states + 1) * classes, 0);
+    for (uint32_t s = 0; s < states; ++s)
+        for (size_t c = 0; c < classes; ++c)
+            m_table[s * classes + c] =
+                static_cast<uint16_t>(target(read32(m_pRoot + 4 * representative[c])));
+    eachTransition([&](uint32_t s, unsigned char b, uint32_t v) {
+        m_table[s * classes + m_class[b]] = static_cast<uint16_t>(target(v));
+    });
 }
 
 int QnFilterKeys::getNext(int state, unsigned char b) const {
@@ -74,16 +137,22 @@ int QnFilterKeys::getNext(int state, unsigned char b) const {
 }
 
 bool QnFilterKeys::check(const char* text, int from, int& start, int& length) const {
-    int state = 0;
+    if (m_table.empty())
+        return false;
+    const uint16_t* table = m_table.data();
+    const size_t classes = static_cast<size_t>(m_nClasses);
+    size_t state = 0;
     for (int pos = from; text[pos];) {
-        state = getNext(state, static_cast<unsigned char>(text[pos]));
+        const uint32_t v = table[state * classes + m_class[static_cast<unsigned char>(text[pos])]];
         ++pos;
-        if (state < 0) {
+        if (v >= kComplete) {
             // The keyword lies after from; a block that claims more is not trusted.
-            length = -state < pos - from ? -state : pos - from;
+            const int claimed = static_cast<int>(v & 0xFF);
+            length = claimed < pos - from ? claimed : pos - from;
             start = pos - length;
             return true;
         }
+        state = v;
     }
     return false;
 }
