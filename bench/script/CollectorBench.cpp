@@ -2,7 +2,9 @@
 // main thread for the script lock while the paced collector runs (real threads, frame
 // posts from a 60 fps frame loop whose scripts run at the frame's start and once more
 // at a random moment of it), against one stop-the-world full collection of the same
-// heap.
+// heap, and against the floor that no pacing can go below: the longest single step of
+// LuaJIT's own incremental collector on the same heap (one step traverses a table
+// whole, and the flat heap's array holds every table).
 #include "script_support/LuaAutoMutex.h"
 #include "script_support/LuaEngine.h"
 #include "script_support/LuaGCAsync.h"
@@ -68,6 +70,7 @@ const Layout kLayouts[] = {
 struct Result {
     double pacedWorstMs = 0;
     double fullCollectMs = 0;
+    double longestStepMs = 0;
 };
 Result g_results[2];
 
@@ -165,6 +168,49 @@ void BM_PacedCollectorWorstLockWait(benchmark::State& state) {
     fprintf(stderr, "%s, last paced cycle: %s\n", kLayouts[layout].name, g_lastCycle.c_str());
 }
 
+// The floor: LuaJIT's incremental collector stepped by itself, one smallest step at a
+// time, for two whole cycles with the frame's work between slices of steps (so that its
+// writes send the tables they touch back to be traversed again, as in the paced run).
+// Each step is timed on its own; the longest is the floor for any pacing of the steps.
+void BM_IncrementalStepFloor(benchmark::State& state) {
+    const int layout = static_cast<int>(state.range(0));
+    state.SetLabel(kLayouts[layout].name);
+    g_engine->getLuaGC()->finish();
+    for (auto _ : state) {
+        struct Floor {
+            double longest = 0, total = 0;
+            int steps = 0;
+        } floor;
+        g_engine->executeCustomFunction(
+            [](lua_State* L, void* out) {
+                Floor& f = *static_cast<Floor*>(out);
+                lua_getglobal(L, "frame");
+                const int frame = lua_gettop(L);
+                for (int cycles = 0; cycles < 2;) {
+                    lua_pushvalue(L, frame);
+                    lua_call(L, 0, 0);
+                    const auto slice = Clock::now();
+                    while (cycles < 2 && millis(Clock::now() - slice) < 2) {
+                        const auto start = Clock::now();
+                        const int finished = lua_gc(L, LUA_GCSTEP, 0);
+                        const double ms = millis(Clock::now() - start);
+                        f.longest = std::max(f.longest, ms);
+                        f.total += ms;
+                        ++f.steps;
+                        cycles += finished;
+                    }
+                }
+                lua_settop(L, 0);
+            },
+            &floor);
+        state.SetIterationTime(floor.total / 1000);
+        g_results[layout].longestStepMs = floor.longest;
+        state.counters["steps"] = floor.steps;
+        state.counters["longest_step_ms"] = floor.longest;
+        state.counters["heap_MB"] = heapMB();
+    }
+}
+
 void BM_FullCollectionStall(benchmark::State& state) {
     const int layout = static_cast<int>(state.range(0));
     state.SetLabel(kLayouts[layout].name);
@@ -188,8 +234,14 @@ void BM_FullCollectionStall(benchmark::State& state) {
     closeEngine();
 }
 
-// Each paced run opens its heap and the full collection after it closes it.
+// Each paced run opens its heap; the floor runs on it next, and the full collection after
+// them closes it.
 BENCHMARK(BM_PacedCollectorWorstLockWait)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncrementalStepFloor)
     ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
@@ -200,6 +252,11 @@ BENCHMARK(BM_FullCollectionStall)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PacedCollectorWorstLockWait)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncrementalStepFloor)
     ->Arg(1)
     ->Iterations(1)
     ->UseManualTime()
@@ -231,6 +288,15 @@ int main(int argc, char** argv) {
                "is 1/%.1f of it "
                "(target: at most 1/20)\n",
                kLayouts[i].name, r.pacedWorstMs, r.fullCollectMs, r.fullCollectMs / r.pacedWorstMs);
+        if (r.longestStepMs <= 0)
+            continue;
+        const double toFloor = r.pacedWorstMs / r.longestStepMs;
+        printf("%s heap: paced worst lock wait %.2f ms, longest single step of the incremental "
+               "collector %.2f ms: paced stall / floor %.2f (%s)\n",
+               kLayouts[i].name, r.pacedWorstMs, r.longestStepMs, toFloor,
+               r.fullCollectMs / r.pacedWorstMs >= 20 ? "1/20 of a full collection is met"
+               : toFloor <= 1.2                       ? "within 1.2 of the floor"
+                                                      : "misses both targets");
     }
     return 0;
 }
