@@ -1,5 +1,6 @@
 // Waypoint search: direct lines, routes over the connection graph with the open table's
 // order for equal f, the nearest-waypoint and the optimal entry/exit choices.
+#include "LiteralWaypointSearch.h"
 #include "PathTestSupport.h"
 
 #include "map/QnPath.h"
@@ -100,6 +101,47 @@ TEST_F(Waypoints, FirstWaypointIsSkippedWhenTheStartSeesTheSecond) {
     // start sees waypoint 1 directly.
     EXPECT_EQ(search({150, 50}, {150, 250}),
               (std::vector<stage::Point>{{150, 50}, {90, 90}, {90, 210}, {150, 260}, {150, 250}}));
+}
+
+TEST(WaypointRoutes, MatchTheSortedTableOnEveryPair) {
+    // A lattice of waypoints around a few walls gives many equal f values, whose order
+    // in the table decides between routes of equal length; random waypoints give few.
+    struct Scene {
+        const char* name;
+        bool lattice;
+    } scenes[] = {{"lattice", true}, {"random", false}};
+    std::mt19937 rng(11);
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        std::unique_ptr<QnPath> path(new QnPath());
+        squareMap(*path, 40, 40, 24);
+        path->setSearchPathWay(1);
+        path->setPolygonWall(1, 200, 200, 300, 600, "200,200 300,200 300,600 200,600", 1);
+        path->setPolygonWall(1, 500, 100, 600, 500, "500,100 600,100 600,500 500,500", 2);
+        path->setPolygonWall(1, 350, 650, 750, 700, "350,650 750,650 750,700 350,700", 3);
+        std::string wps;
+        for (int i = 0; i < 120; ++i) {
+            const int x = scene.lattice ? 50 + (i % 12) * 75 : static_cast<int>(rng() % 900);
+            const int y = scene.lattice ? 50 + (i / 12) * 85 : static_cast<int>(rng() % 900);
+            wps += std::to_string(x) + "," + std::to_string(y) + " ";
+        }
+        path->setWayPoint(wps.c_str());
+        const QnWaypointGraph& graph = path->wayPoints();
+        int routed = 0;
+        for (int a = 0; a < graph.count(); ++a) {
+            for (int b = 0; b < graph.count(); ++b) {
+                if (a == b || graph.isConnectedPair(a, b))
+                    continue;
+                QnWaypointRoute expected;
+                const bool found = literalWaypointRoute(graph, a, b, expected);
+                ASSERT_EQ(path->searchWayPointPath(a, b), found) << a << " -> " << b;
+                ASSERT_EQ(path->getWayPointRoute().indices, expected.indices) << a << " -> " << b;
+                ASSERT_EQ(path->getWayPointRoute().length, expected.length) << a << " -> " << b;
+                routed += found;
+            }
+        }
+        EXPECT_GT(routed, 1000);
+    }
 }
 
 TEST(OptimalWaypointSearch, PicksTheSamePairAsTryingEveryPair) {

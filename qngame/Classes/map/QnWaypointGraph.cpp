@@ -30,12 +30,6 @@ bool QnWaypointGraph::add(float x, float y) {
     return true;
 }
 
-float QnWaypointGraph::distance(int a, int b) const {
-    const float dx = m_x[a] - m_x[b];
-    const float dy = m_y[a] - m_y[b];
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 void QnWaypointGraph::append(int index, int other) {
     _QN_MAP_WAYPOINT_CONNECT_STRUCT& conn = m_scene_waypoint_conn[index];
     if (!(conn.connect_waypoint_num < QN_SCENE_WAYPOINT_CONNECT_WAYPOINT_MAX_NUM)) {

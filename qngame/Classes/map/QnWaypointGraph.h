@@ -2,6 +2,7 @@
 // The waypoints of a map and their connection table: waypoint j is in i's list when the
 // straight segment between them touches no polygon wall.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,11 @@ public:
     uint64_t revision() const { return m_revision; }
     float x(int i) const { return m_x[i]; }
     float y(int i) const { return m_y[i]; }
-    float distance(int a, int b) const;
+    float distance(int a, int b) const {
+        const float dx = m_x[a] - m_x[b];
+        const float dy = m_y[a] - m_y[b];
+        return std::sqrt(dx * dx + dy * dy);
+    }
 
     // Rebuilds every waypoint's list against the walls. A waypoint that sees more than
     // 60 others keeps the 60 lowest indices (log line).

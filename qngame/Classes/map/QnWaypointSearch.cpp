@@ -5,7 +5,6 @@
 #include "stage/base/Assert.h"
 
 #include <algorithm>
-#include <cstring>
 
 void QnWaypointSearch::reset(int count) {
     if (count != m_map_waypoints_num) {
@@ -13,8 +12,6 @@ void QnWaypointSearch::reset(int count) {
         m_nodes.assign(static_cast<size_t>(count), Node());
         for (int i = 0; i < count; ++i)
             m_nodes[i].index = static_cast<unsigned short>(i);
-        m_open_f.assign(static_cast<size_t>(count), 0);
-        m_open_table.assign(static_cast<size_t>(count), 0);
         m_generation = 0;
     }
     if (++m_generation == 0) {
@@ -22,99 +19,34 @@ void QnWaypointSearch::reset(int count) {
             n.stamp = 0;
         m_generation = 1;
     }
-    m_scene_order_opentable_num = 0;
+    m_open.reset(count);
 }
-
-QnWaypointSearch::Node* QnWaypointSearch::node(int index) {
-    Node* n = &m_nodes[index];
-    if (n->stamp != m_generation) {
-        n->stamp = m_generation;
-        n->set = kNone;
-        n->g = n->h = n->f = 0;
-        n->parent = nullptr;
-    }
-    return n;
-}
-
-namespace {
-
-// How many leading entries of the descending array satisfy f > x (or f >= x), found
-// without data-dependent branches.
-template <typename Above> int countAbove(const float* fs, int count, Above above) {
-    if (count == 0)
-        return 0;
-    const float* base = fs;
-    for (int n = count; n > 1;) {
-        const int half = n / 2;
-        base = above(base[half]) ? base + half : base;
-        n -= half;
-    }
-    return static_cast<int>(base - fs) + (above(*base) ? 1 : 0);
-}
-
-} // namespace
 
 void QnWaypointSearch::pushOpen(Node* node) {
-    // The table's bisection: probe the middle, go up for a larger f and down for a
-    // smaller one, and stop at the first probe of equal f (that node moves one up and
-    // leaves first); without one, the new node goes before the first smaller f. The
-    // probes depend only on where the run of equal f lies, so it is found first and
-    // the probes are replayed on positions alone.
-    const float f = node->f;
-    const int count = m_scene_order_opentable_num;
-    const int runStart = countAbove(m_open_f.data(), count, [f](float v) { return v > f; });
-    const int runEnd = countAbove(m_open_f.data(), count, [f](float v) { return v >= f; });
-    int pos = runStart;
-    for (int low = 0, high = count - 1; runStart < runEnd && low <= high;) {
-        const int mid = (low + high) / 2;
-        if (mid < runStart) {
-            low = mid + 1;
-        } else if (mid >= runEnd) {
-            high = mid - 1;
-        } else {
-            pos = mid;
-            break;
-        }
-    }
-    const size_t above = static_cast<size_t>(count - pos);
-    std::memmove(&m_open_f[pos + 1], &m_open_f[pos], sizeof(float) * above);
-    std::memmove(&m_open_table[pos + 1], &m_open_table[pos], sizeof(unsigned short) * above);
-    m_open_f[pos] = f;
-    m_open_table[pos] = node->index;
-    ++m_scene_order_opentable_num;
+    m_open.push(node->index, node->f);
     node->set = kOpen;
-    STAGE_ASSERT(m_scene_order_opentable_num < m_map_waypoints_num,
+    STAGE_ASSERT(m_open.size() < m_map_waypoints_num,
                  "m_scene_order_opentable_num < m_map_waypoints_num");
 }
 
 QnWaypointSearch::Node* QnWaypointSearch::popOpen() {
-    if (m_scene_order_opentable_num == 0)
+    const int index = m_open.pop();
+    if (index < 0)
         return nullptr;
-    Node* node = &m_nodes[m_open_table[--m_scene_order_opentable_num]];
+    Node* node = &m_nodes[index];
     node->set = kNone;
     return node;
-}
-
-void QnWaypointSearch::removeOpen(Node* node) {
-    // Nodes of one f sit together: find that run by bisection, then the node in it.
-    const float* fs = m_open_f.data();
-    const int count = m_scene_order_opentable_num;
-    int at =
-        static_cast<int>(std::lower_bound(fs, fs + count, node->f, std::greater<float>()) - fs);
-    while (at < count && m_open_table[at] != node->index)
-        ++at;
-    STAGE_ASSERT(at < count, "open node in the open table");
-    const size_t above = static_cast<size_t>(count - at - 1);
-    std::memmove(&m_open_f[at], &m_open_f[at + 1], sizeof(float) * above);
-    std::memmove(&m_open_table[at], &m_open_table[at + 1], sizeof(unsigned short) * above);
-    --m_scene_order_opentable_num;
-    node->set = kNone;
 }
 
 bool QnWaypointSearch::search(const QnWaypointGraph& graph, int a, int b, QnWaypointRoute& route) {
     route.clear();
     reset(graph.count());
-    pushOpen(node(a));
+    Node* first = &m_nodes[a];
+    first->stamp = m_generation;
+    first->g = first->h = first->f = 0;
+    first->parent = nullptr;
+    pushOpen(first);
+    const uint32_t generation = m_generation;
     while (Node* current = popOpen()) {
         if (current->index == b) {
             for (Node* n = current; n; n = n->parent)
@@ -126,16 +58,31 @@ bool QnWaypointSearch::search(const QnWaypointGraph& graph, int a, int b, QnWayp
         }
         const _QN_MAP_WAYPOINT_CONNECT_STRUCT& conn = graph.connections(current->index);
         const float* lengths = graph.connectionLengths(current->index);
-        for (int k = 0; k < conn.connect_waypoint_num; ++k) {
-            Node* next = node(conn.connect_waypoint[k]);
-            const float g = current->g + lengths[k];
-            if (next->set != kNone && next->g <= g)
-                continue;
-            // Out of the closed or the open set, then back in with the cheaper way.
-            if (next->set == kOpen)
-                removeOpen(next);
-            next->g = g;
-            next->h = graph.distance(next->index, b);
+        const int degree = conn.connect_waypoint_num;
+        // First the neighbours that this way reaches more cheaply than the open or the
+        // closed set knows, without a branch per neighbour (which way it goes cannot be
+        // guessed); then those in list order, as one pass over the list would.
+        int better[QN_SCENE_WAYPOINT_CONNECT_WAYPOINT_MAX_NUM];
+        int count = 0;
+        for (int k = 0; k < degree; ++k) {
+            const Node& next = m_nodes[conn.connect_waypoint[k]];
+            const bool known = next.stamp == generation && next.set != kNone;
+            better[count] = k;
+            count += !(known && next.g <= current->g + lengths[k]);
+        }
+        for (int i = 0; i < count; ++i) {
+            const int k = better[i];
+            Node* next = &m_nodes[conn.connect_waypoint[k]];
+            if (next->stamp != generation) {
+                // The goal is fixed for the search, so the estimate is worked out once.
+                next->stamp = generation;
+                next->set = kNone;
+                next->h = graph.distance(next->index, b);
+            } else if (next->set == kOpen) {
+                // Out of the open set, then back in with the cheaper way.
+                m_open.remove(next->index);
+            }
+            next->g = current->g + lengths[k];
             next->f = next->g + next->h;
             next->parent = current;
             pushOpen(next);

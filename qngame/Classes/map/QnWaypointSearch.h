@@ -1,7 +1,8 @@
 #pragma once
 // A* between two waypoints over the connection graph. One node per waypoint; the open
-// table is kept sorted by descending f and popped from its end, so equal f values leave
-// in a fixed order that the routes depend on.
+// table gives nodes back in the order of the descending table popped from its end, so
+// equal f values leave in the fixed order that the routes depend on.
+#include "map/QnWaypointOpenTable.h"
 #include "map/QnWaypointRoute.h"
 
 #include <cstdint>
@@ -29,17 +30,11 @@ private:
     enum : unsigned char { kNone, kOpen, kClosed };
 
     void reset(int count);
-    Node* node(int index);
     void pushOpen(Node* node);
     Node* popOpen();
-    void removeOpen(Node* node);
 
     std::vector<Node> m_nodes;
-    // The open table as two parallel arrays, f and waypoint, so that the bisection reads
-    // no node and an insertion moves six bytes an entry.
-    std::vector<float> m_open_f;
-    std::vector<unsigned short> m_open_table;
-    int m_scene_order_opentable_num = 0;
+    QnWaypointOpenTable m_open;
     int m_map_waypoints_num = 0;
     uint32_t m_generation = 0;
 };

@@ -1,0 +1,9 @@
+#pragma once
+// The waypoint route as first written, kept as the reference the fast search must match:
+// nodes reset per search, and the open table an array sorted by descending f, popped
+// from its end, with insertion by plain bisection (the first probe of equal f takes the
+// new node) and removal by shifting.
+#include "map/QnWaypointGraph.h"
+#include "map/QnWaypointRoute.h"
+
+bool literalWaypointRoute(const QnWaypointGraph& graph, int a, int b, QnWaypointRoute& route);
