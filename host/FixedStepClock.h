@@ -1,7 +1,7 @@
 #pragma once
 // A clock that moves only when told to: the client advances it by the fixed frame delta
-// so that runs are deterministic. Sleeping still waits in real time, so that threads
-// pacing themselves on the clock do not spin.
+// and gives it to the director for its frame deltas alone, so that runs are deterministic
+// while everything else timed by the clock stays real. Sleeping waits in real time.
 #include "stage/base/Clock.h"
 
 #include <atomic>

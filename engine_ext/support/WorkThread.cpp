@@ -43,7 +43,7 @@ void WorkThread::schaduler(float dt) {
     m_fElapsed =
         m_fInterval > 0 ? m_fElapsed - std::floor(m_fElapsed / m_fInterval) * m_fInterval : 0;
     int progress = m_nCurrent;
-    Clock* clock = Director::sharedDirector()->getClock();
+    Clock* clock = Clock::timer();
     int64_t begin = clock->nowMicros();
     while (m_nCurrent < m_sTotal) {
         int i = m_nCurrent;

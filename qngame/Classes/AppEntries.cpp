@@ -61,7 +61,6 @@ void appSetAnalyticsBridge(AnalyticsBridge* bridge) {
 
 void appSetFrameClock(Clock* clock) {
     Director::sharedDirector()->setClock(clock);
-    Background::sharedBackground()->setClock(clock);
 }
 
 void appRendererInit(int width, int height) {
@@ -175,9 +174,7 @@ bool appHasEnded() {
 }
 
 void appShutdown() {
-    Background* background = Background::sharedBackground();
-    background->end();
-    background->setClock(nullptr);
+    Background::sharedBackground()->end();
     // Purging the director ends the view, which ends the thread framework.
     Director::purgeSharedDirector();
     delete s_pApplication;

@@ -18,8 +18,8 @@ bool appSetPaths(const std::string& packagePath, const std::string& storageRoot)
 void appSetTextRenderer(stage::TextRenderer* renderer);
 // The platform's analytics service (not owned); null removes it.
 void appSetAnalyticsBridge(AnalyticsBridge* bridge);
-// A clock for frame deltas and the background thread (not owned); null restores the
-// real one.
+// A clock for the frame deltas alone (not owned); null restores the real one. Everything
+// else timed by the clock keeps reading the real clock.
 void appSetFrameClock(stage::Clock* clock);
 
 // The GL surface is ready (width x height). The first call creates the view and the

@@ -82,8 +82,9 @@ public:
     void end();
     unsigned int getTotalFrames() const { return m_uTotalFrames; }
     float getDeltaTime() const { return m_fDeltaTime; }
-    // The clock for frame deltas (the system clock by default or after null; tests pass
-    // a virtual one). The next frame delta after a change is 0.
+    // The clock for frame deltas alone (the system clock by default or after null; a
+    // fixed frame delta or a test passes a virtual one). The next frame delta after a
+    // change is 0.
     void setClock(Clock* clock);
     Clock* getClock() const { return m_pClock; }
     // Number of draw calls made during the last drawn frame.

@@ -108,6 +108,11 @@ TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
     EXPECT_FALSE(contains(client, "[LUA ERROR]")) << client;
     EXPECT_FALSE(contains(client, "E/lua")) << client;
     EXPECT_TRUE(contains(server, "got type 1001")) << server;
+    // The server holds the pong back 60 ms: half the real round trip, whatever the dt.
+    const std::string delay = "network delay ";
+    const size_t at = client.find(delay);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GE(std::atoi(client.c_str() + at + delay.size()), 30) << client.substr(at, 40);
     EXPECT_FALSE(readAll(out + "/frames/frame_000000.png").empty());
 
     const int port = listeningPort(server);

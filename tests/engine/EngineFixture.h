@@ -1,6 +1,6 @@
 #pragma once
-// Every engine test starts from a fresh director (with a virtual clock) and leaves no
-// shared engine state behind.
+// Every engine test starts from a fresh director and leaves no shared engine state behind.
+// One virtual clock gives the frame deltas and is what the timing rules read.
 #include "VirtualClock.h"
 
 #include "stage/base/AutoreleasePool.h"
@@ -14,8 +14,12 @@ namespace stage_test {
 
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override { stage::Director::sharedDirector()->setClock(&clock); }
+    void SetUp() override {
+        stage::Director::sharedDirector()->setClock(&clock);
+        stage::Clock::setTimer(&clock);
+    }
     void TearDown() override {
+        stage::Clock::setTimer(nullptr);
         stage::PoolManager::sharedPoolManager()->drain();
         stage::Director::purgeSharedDirector();
         stage::PoolManager::sharedPoolManager()->drain();

@@ -80,19 +80,21 @@ void Connection::onReadable() {
 
 void Connection::handle(const Frame& frame) {
     log("got type %d, %zu body bytes", frame.type, frame.body.size());
-    if (frame.type == kPingType) {
-        output(encodeFrame(kPongType, frame.body, m_options.modulus));
-    } else if (frame.type == m_options.controlType) {
+    if (frame.type == m_options.controlType) {
         try {
             run(parseScript(frame.body));
         } catch (const std::exception& error) {
             std::fprintf(stderr, "qn_devserver: %s\n", error.what());
         }
-    } else {
-        const auto rule = m_scenario.rules.find(frame.type);
-        if (rule != m_scenario.rules.end())
-            run(rule->second);
+        return;
     }
+    const auto rule = m_scenario.rules.find(frame.type);
+    if (rule != m_scenario.rules.end())
+        run(rule->second);
+    // The ping's own rule runs first, so that a scenario can hold the answer back (a
+    // sleep) and stand for a slow network.
+    if (frame.type == kPingType)
+        output(encodeFrame(kPongType, frame.body, m_options.modulus));
 }
 
 void Connection::run(const Script& script) {

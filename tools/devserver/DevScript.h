@@ -16,7 +16,8 @@
 //   sleep MS                  pause
 //   close                     close the connection
 // A scenario file holds blocks: a line "on TYPE" (or "on connect") and the commands that
-// answer it. "#" starts a comment line.
+// answer it; a ping (1009) is answered with its pong after its block. "#" starts a
+// comment line.
 #include "DevValue.h"
 
 #include <map>

@@ -4,7 +4,6 @@
 
 #include "lua_normal/QnScriptNumbers.h"
 #include "stage/base/Clock.h"
-#include "stage/director/Director.h"
 
 #include <cmath>
 #include <lua.hpp>
@@ -63,12 +62,12 @@ int qn_lua_math_digits(lua_State* L) {
 }
 
 int qn_lua_os_milli(lua_State* L) {
-    lua_pushinteger(L, qnMillis32(stage::Director::sharedDirector()->getClock()->nowMicros()));
+    lua_pushinteger(L, qnMillis32(stage::Clock::timer()->nowMicros()));
     return 1;
 }
 
 int qn_lua_os_micro(lua_State* L) {
     lua_pushnumber(L,
-                   static_cast<double>(stage::Director::sharedDirector()->getClock()->nowMicros()));
+                   static_cast<double>(stage::Clock::timer()->nowMicros()));
     return 1;
 }

@@ -1,11 +1,10 @@
 // "QnPeriod": a stopwatch with a time limit, two 32-bit integers in a user datum: the
-// start (wall-clock milliseconds) and the limit still left (milliseconds).
+// start (real-clock milliseconds) and the limit still left (milliseconds).
 #include "lua_normal/LuaNormalUtility.h"
 
 #include "lua_normal/QnScriptNumbers.h"
 #include "lua_normal/QnScriptObjects.h"
 #include "stage/base/Clock.h"
-#include "stage/director/Director.h"
 #include "stage/platform/Log.h"
 
 namespace {
@@ -17,7 +16,7 @@ struct Period {
 };
 
 int32_t nowMillis() {
-    return qnMillis32(stage::Director::sharedDirector()->getClock()->nowMicros());
+    return qnMillis32(stage::Clock::timer()->nowMicros());
 }
 
 // Milliseconds since start, in the 32-bit arithmetic of the clock values.
