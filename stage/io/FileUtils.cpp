@@ -1,9 +1,11 @@
 #include "stage/io/FileUtils.h"
 
+#include "stage/io/ZipEntry.h"
 #include "stage/platform/Log.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -16,6 +18,8 @@ const char* const kTag = "FileUtils";
 constexpr uint64_t kMaxFileSize = 512ull * 1024 * 1024;
 
 FileUtils* s_sharedFileUtils = nullptr;
+
+const char* const kResPrefix = "mpq:";
 
 bool startsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -95,20 +99,10 @@ struct FileUtils::Package {
         unz_file_info64 info;
         if (unzGoToFilePos64(zip, &it->second) != UNZ_OK ||
             unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > kMaxFileSize || unzOpenCurrentFile(zip) != UNZ_OK)
+            info.uncompressed_size > kMaxFileSize)
             return false;
         data.resize(static_cast<size_t>(info.uncompressed_size));
-        size_t done = 0;
-        while (done < data.size()) {
-            const unsigned int chunk =
-                static_cast<unsigned int>(std::min<size_t>(data.size() - done, 1u << 20));
-            const int n = unzReadCurrentFile(zip, data.data() + done, chunk);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        // Closing checks the CRC: a damaged entry fails here.
-        const bool ok = unzCloseCurrentFile(zip) == UNZ_OK && done == data.size();
+        const bool ok = readCurrentZipEntry(zip, data.data(), data.size());
         if (!ok)
             data.clear();
         return ok;
@@ -178,20 +172,106 @@ void FileUtils::removePackageDictionary(const std::string& name) {
     }
 }
 
+bool FileUtils::setResInfo(const ResourceDictionary& dictionary, const std::string& packagePath,
+                           int slot) {
+    if (slot < 0 || slot >= kResSlotCount) {
+        logPrint(LOG_ERROR, kTag, "resource package slot %d does not exist", slot);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_resMutex);
+    m_resSlots[static_cast<size_t>(slot)] = ResSlot{dictionary, packagePath};
+    return true;
+}
+
+void FileUtils::clearResInfo() {
+    std::lock_guard<std::mutex> lock(m_resMutex);
+    m_resSlots = {};
+}
+
+int FileUtils::findResSlot(const std::string& path) const {
+    const std::string key = foldResourceName(path);
+    std::lock_guard<std::mutex> lock(m_resMutex);
+    for (int slot = 0; slot < kResSlotCount; ++slot)
+        if (m_resSlots[static_cast<size_t>(slot)].dictionary.count(key))
+            return slot;
+    return -1;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& path) const {
-    if (path.empty() || startsWith(path, "/") || startsWith(path, "assets/"))
+    if (path.empty() || startsWith(path, "/") || startsWith(path, "assets/") ||
+        startsWith(path, kResPrefix))
         return path;
     for (const auto& dictionary : m_dictionaries) {
         auto it = dictionary.second.find(path);
         if (it != dictionary.second.end())
             return it->second;
     }
+    const int slot = findResSlot(path);
+    if (slot >= 0)
+        return kResPrefix + std::to_string(slot) + "/" + path;
     return "assets/" + path;
+}
+
+// Reads the entry of "mpq:<slot>/<path>": at the size offset the dictionary gives, a
+// 32-bit little-endian size and that many bytes, all inside the file.
+bool FileUtils::findResEntry(const std::string& fullPath, uint32_t& offset,
+                             std::string& packagePath) const {
+    const size_t prefix = strlen(kResPrefix);
+    if (fullPath.size() < prefix + 3 || fullPath[prefix + 1] != '/')
+        return false;
+    const int slot = fullPath[prefix] - '0';
+    if (slot < 0 || slot >= kResSlotCount)
+        return false;
+    std::lock_guard<std::mutex> lock(m_resMutex);
+    const ResSlot& res = m_resSlots[static_cast<size_t>(slot)];
+    auto it = res.dictionary.find(foldResourceName(fullPath.substr(prefix + 2)));
+    if (it == res.dictionary.end())
+        return false;
+    offset = it->second;
+    packagePath = res.packagePath;
+    return true;
+}
+
+bool FileUtils::readPackagedFile(const std::string& fullPath,
+                                 std::vector<unsigned char>& data) const {
+    uint32_t offset = 0;
+    std::string packagePath;
+    if (!findResEntry(fullPath, offset, packagePath))
+        return false;
+    FILE* file = fopen(packagePath.c_str(), "rb");
+    if (!file)
+        return false;
+    struct stat st;
+    unsigned char sizeField[4];
+    bool ok = fstat(fileno(file), &st) == 0 && fseeko(file, offset, SEEK_SET) == 0 &&
+              fread(sizeField, 1, 4, file) == 4;
+    if (ok) {
+        const uint64_t size = static_cast<uint64_t>(sizeField[0]) | (sizeField[1] << 8) |
+                              (sizeField[2] << 16) | (static_cast<uint64_t>(sizeField[3]) << 24);
+        ok = size <= kMaxFileSize &&
+             static_cast<uint64_t>(offset) + 4 + size <= static_cast<uint64_t>(st.st_size);
+        if (ok) {
+            data.resize(static_cast<size_t>(size));
+            ok = data.empty() || fread(data.data(), 1, data.size(), file) == data.size();
+        }
+    }
+    fclose(file);
+    if (!ok) {
+        data.clear();
+        logPrint(LOG_ERROR, kTag, "resource package %s is damaged at offset %u",
+                 packagePath.c_str(), offset);
+    }
+    return ok;
 }
 
 bool FileUtils::isFileExist(const std::string& fullPath) const {
     if (fullPath.empty())
         return false;
+    if (startsWith(fullPath, kResPrefix)) {
+        uint32_t offset;
+        std::string packagePath;
+        return findResEntry(fullPath, offset, packagePath);
+    }
     if (startsWith(fullPath, "/")) {
         FILE* file = fopen(fullPath.c_str(), "rb");
         if (!file)
@@ -205,7 +285,9 @@ bool FileUtils::isFileExist(const std::string& fullPath) const {
 bool FileUtils::getFileData(const std::string& fullPath, std::vector<unsigned char>& data) const {
     data.clear();
     bool ok = false;
-    if (startsWith(fullPath, "/"))
+    if (startsWith(fullPath, kResPrefix))
+        ok = readPackagedFile(fullPath, data);
+    else if (startsWith(fullPath, "/"))
         ok = readPlainFile(fullPath, data);
     else if (m_package && !fullPath.empty())
         ok = m_package->read(fullPath, data);

@@ -2,9 +2,13 @@
 // File access: the application package (a directory laid out like the package, or a zip
 // archive of the same layout, holding assets/...), the writable storage root, and the
 // registered resource-package dictionaries.
+#include "stage/io/ResourceName.h"
+
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,8 +33,17 @@ public:
                               const std::map<std::string, std::string>& entries);
     void removePackageDictionary(const std::string& name);
 
-    // Full path of a relative path: the registered dictionaries first, then the package
-    // entry "assets/<path>"; a path that starts with "assets/" or "/" is taken as it is.
+    // Resource packages, one per slot (0 to kResSlotCount - 1): the dictionary of a
+    // package file (folded entry name -> offset of the entry's size field, see
+    // foldResourceName) and the file's path. A later call replaces the slot's package.
+    static constexpr int kResSlotCount = 5;
+    bool setResInfo(const ResourceDictionary& dictionary, const std::string& packagePath, int slot);
+    void clearResInfo();
+
+    // Full path of a relative path: the registered dictionaries first, then the resource
+    // packages by slot (the full path of a packaged resource is "mpq:<slot>/<path>"),
+    // then the package entry "assets/<path>"; a path that starts with "assets/" or "/" is
+    // taken as it is.
     std::string fullPathForFilename(const std::string& path) const;
     // Whether a full path (package entry or file system path) exists.
     bool isFileExist(const std::string& fullPath) const;
@@ -41,6 +54,17 @@ public:
     int64_t getFreeStorageSize(const std::string& path = std::string()) const;
 
 private:
+    struct ResSlot {
+        ResourceDictionary dictionary;
+        std::string packagePath;
+    };
+    // The slot holding path, or -1.
+    int findResSlot(const std::string& path) const;
+    // The entry that a full path "mpq:<slot>/<path>" names.
+    bool findResEntry(const std::string& fullPath, uint32_t& offset,
+                      std::string& packagePath) const;
+    bool readPackagedFile(const std::string& fullPath, std::vector<unsigned char>& data) const;
+
     FileUtils();
     ~FileUtils();
     struct Package;
@@ -48,6 +72,9 @@ private:
     std::string m_packagePath;
     std::string m_writablePath;
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> m_dictionaries;
+    // The texture loader reads from its own thread while the slots may be set.
+    mutable std::mutex m_resMutex;
+    std::array<ResSlot, kResSlotCount> m_resSlots;
 };
 
 } // namespace stage

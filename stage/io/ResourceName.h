@@ -1,0 +1,17 @@
+#pragma once
+// Names of resources kept in resource packages. A registered package's dictionary maps
+// the folded name of each entry to the file offset of the entry's size field.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace stage {
+
+using ResourceDictionary = std::unordered_map<std::string, uint32_t>;
+
+// The lookup form of a resource name: every byte ORed with 0x20. This lower-cases ASCII
+// capitals (and also turns '_' into 0x7F and '@' into '`'); the packages' dictionaries
+// and the lookups of the file utilities both use it, so that they always agree.
+std::string foldResourceName(const std::string& name);
+
+} // namespace stage
