@@ -26,7 +26,7 @@ bool QnWaypointGraph::add(float x, float y) {
     m_x.push_back(x);
     m_y.push_back(y);
     m_scene_waypoint_conn.emplace_back();
-    m_connect_lengths.emplace_back();
+    m_row_start.push_back(m_row_start.back());
     return true;
 }
 
@@ -43,14 +43,12 @@ void QnWaypointGraph::append(int index, int other) {
         }
         return;
     }
-    m_connect_lengths[index][conn.connect_waypoint_num] = distance(index, other);
     conn.connect_waypoint[conn.connect_waypoint_num++] = static_cast<unsigned short>(other);
 }
 
 void QnWaypointGraph::connect(const QnPolygonWallTable& walls) {
     const int n = count();
     m_scene_waypoint_conn.assign(static_cast<size_t>(n), _QN_MAP_WAYPOINT_CONNECT_STRUCT());
-    m_connect_lengths.assign(static_cast<size_t>(n), {});
     m_overflow_logged.assign(static_cast<size_t>(n), false);
     // The wall test is symmetric, so each unordered pair is tested once. Visiting i in
     // ascending order and j above i appends every list in ascending order.
@@ -61,6 +59,17 @@ void QnWaypointGraph::connect(const QnPolygonWallTable& walls) {
             append(i, j);
             append(j, i);
         }
+    }
+    m_row_start.assign(1, 0);
+    m_row_targets.clear();
+    m_row_lengths.clear();
+    for (int i = 0; i < n; ++i) {
+        const _QN_MAP_WAYPOINT_CONNECT_STRUCT& conn = m_scene_waypoint_conn[i];
+        for (int k = 0; k < conn.connect_waypoint_num; ++k) {
+            m_row_targets.push_back(conn.connect_waypoint[k]);
+            m_row_lengths.push_back(distance(i, conn.connect_waypoint[k]));
+        }
+        m_row_start.push_back(static_cast<int>(m_row_targets.size()));
     }
 }
 

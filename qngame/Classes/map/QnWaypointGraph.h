@@ -1,7 +1,6 @@
 #pragma once
 // The waypoints of a map and their connection table: waypoint j is in i's list when the
 // straight segment between them touches no polygon wall.
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -44,8 +43,11 @@ public:
     const _QN_MAP_WAYPOINT_CONNECT_STRUCT& connections(int i) const {
         return m_scene_waypoint_conn[i];
     }
-    // distance(i, j) for each j of i's list, in list order.
-    const float* connectionLengths(int i) const { return m_connect_lengths[i].data(); }
+    // The lists again in compressed rows, for the route search: i's neighbours are
+    // entries rowStart(i) .. rowStart(i + 1) - 1, each with distance(i, j).
+    int rowStart(int i) const { return m_row_start[i]; }
+    const unsigned short* rowTargets() const { return m_row_targets.data(); }
+    const float* rowLengths() const { return m_row_lengths.data(); }
     bool isConnectedPair(int a, int b) const;
 
 private:
@@ -54,6 +56,8 @@ private:
     uint64_t m_revision = 0;
     std::vector<float> m_x, m_y;
     std::vector<_QN_MAP_WAYPOINT_CONNECT_STRUCT> m_scene_waypoint_conn;
-    std::vector<std::array<float, QN_SCENE_WAYPOINT_CONNECT_WAYPOINT_MAX_NUM>> m_connect_lengths;
+    std::vector<int> m_row_start = {0};
+    std::vector<unsigned short> m_row_targets;
+    std::vector<float> m_row_lengths;
     std::vector<bool> m_overflow_logged;
 };

@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-constexpr int kFilterBits = 16;
-constexpr uint8_t kFilterFull = 255; // a saturated count stays put
-} // namespace
-
 uint32_t QnWaypointOpenTable::fBits(float f) {
     const float normal = f + 0.0f; // -0 and +0 are one f
     uint32_t bits;
@@ -17,18 +12,34 @@ uint32_t QnWaypointOpenTable::fBits(float f) {
     return bits;
 }
 
-void QnWaypointOpenTable::count(uint32_t fbits, int delta) {
-    uint8_t& n = m_filter[(fbits * 0x9E3779B1u) >> (32 - kFilterBits)];
-    if (n != kFilterFull)
-        n = static_cast<uint8_t>(n + delta);
+uint32_t QnWaypointOpenTable::slotOf(uint32_t fbits) const {
+    uint32_t slot = (fbits * 0x9E3779B1u) >> 11 & m_mask;
+    while (m_counts[slot] && static_cast<uint32_t>(m_counts[slot] >> 32) != fbits)
+        slot = (slot + 1) & m_mask;
+    return slot;
+}
+
+void QnWaypointOpenTable::countDown(uint32_t fbits) {
+    uint32_t hole = slotOf(fbits);
+    if (--m_counts[hole] & 0xFFFFFFFFu)
+        return;
+    // The last entry of this f: delete without markers, moving later entries of the
+    // cluster that may not sit past the hole into it.
+    for (uint32_t next = (hole + 1) & m_mask; m_counts[next]; next = (next + 1) & m_mask) {
+        const uint32_t home =
+            (static_cast<uint32_t>(m_counts[next] >> 32) * 0x9E3779B1u) >> 11 & m_mask;
+        if (((next - home) & m_mask) >= ((next - hole) & m_mask)) {
+            m_counts[hole] = m_counts[next];
+            hole = next;
+        }
+    }
+    m_counts[hole] = 0;
 }
 
 void QnWaypointOpenTable::reset(int waypoints) {
     for (const Entry& e : m_heap) {
-        if (current(e)) {
-            count(static_cast<uint32_t>(e.key >> 32), -1);
+        if (current(e))
             m_open[e.waypoint] = 0;
-        }
     }
     m_heap.clear();
     m_size = 0;
@@ -37,8 +48,15 @@ void QnWaypointOpenTable::reset(int waypoints) {
         m_stamp.resize(static_cast<size_t>(waypoints), 0);
         m_open.resize(static_cast<size_t>(waypoints), 0);
     }
-    if (m_filter.empty())
-        m_filter.assign(size_t(1) << kFilterBits, 0);
+    uint32_t slots = 16;
+    while (slots < 2u * static_cast<uint32_t>(waypoints))
+        slots *= 2;
+    if (m_counts.size() != slots) {
+        m_counts.assign(slots, 0);
+        m_mask = slots - 1;
+    } else {
+        std::fill(m_counts.begin(), m_counts.end(), 0);
+    }
 }
 
 void QnWaypointOpenTable::rise(int pos, Entry e) {
@@ -93,8 +111,6 @@ int QnWaypointOpenTable::bisect(int greater, int equal, int count) {
 }
 
 uint32_t QnWaypointOpenTable::rankFor(uint32_t fbits) {
-    if (m_filter[(fbits * 0x9E3779B1u) >> (32 - kFilterBits)] == 0)
-        return kMidRank; // no entry of this f
     int greater = 0;
     m_run.clear();
     for (const Entry& e : m_heap) {
@@ -139,9 +155,16 @@ void QnWaypointOpenTable::add(int waypoint, uint64_t key) {
 void QnWaypointOpenTable::push(int waypoint, float f) {
     STAGE_ASSERT(!m_open[waypoint], "a waypoint is in the open table once");
     const uint32_t fbits = fBits(f);
-    add(waypoint, makeKey(fbits, rankFor(fbits)));
+    // Only an f that the table holds already needs its bisection replayed.
+    uint64_t& counted = m_counts[slotOf(fbits)];
+    if (counted) {
+        add(waypoint, makeKey(fbits, rankFor(fbits)));
+        ++counted;
+    } else {
+        add(waypoint, makeKey(fbits, kMidRank));
+        counted = static_cast<uint64_t>(fbits) << 32 | 1;
+    }
     m_open[waypoint] = 1;
-    count(fbits, +1);
     ++m_size;
 }
 
@@ -159,6 +182,6 @@ int QnWaypointOpenTable::pop() {
 void QnWaypointOpenTable::remove(int waypoint) {
     STAGE_ASSERT(m_open[waypoint], "open node in the open table");
     m_open[waypoint] = 0;
-    count(static_cast<uint32_t>(m_key[waypoint] >> 32), -1);
+    countDown(static_cast<uint32_t>(m_key[waypoint] >> 32));
     --m_size;
 }

@@ -4,8 +4,8 @@
 // entry goes where a bisection first probes an equal f (or before the first smaller f).
 // The entries live in a 4-ary heap under one integer key: f, then a rank that stands
 // for the table position among equal f (the higher position leaves first). Only an
-// entry whose f is already in the table needs the table's bisection replayed: a
-// counting filter over the f values tells that case apart without a search, and only
+// entry whose f is already in the table needs the table's bisection replayed: a small
+// hash of the f values in the table, with their counts, tells that case apart, and only
 // then are the entries scanned. A removed entry stays in the heap, outdated, until it
 // comes to the top. Nothing is allocated once the table has grown.
 #include <cstdint>
@@ -41,8 +41,11 @@ private:
         return m_open[e.waypoint] && m_stamp[e.waypoint] == e.stamp;
     }
     void add(int waypoint, uint64_t key);
-    void count(uint32_t fbits, int delta);
-    // The rank that puts a new entry where the table's bisection would.
+    // The slot of fbits in the hash of f values, or the empty slot where it would go.
+    uint32_t slotOf(uint32_t fbits) const;
+    void countDown(uint32_t fbits);
+    // The rank that puts a new entry where the table's bisection would, when the table
+    // holds entries of its f.
     uint32_t rankFor(uint32_t fbits);
     void rise(int pos, Entry e);
     void sink(int pos, Entry e);
@@ -56,6 +59,9 @@ private:
     std::vector<uint32_t> m_stamp; // per waypoint: its latest push
     std::vector<uint64_t> m_key;   // per waypoint: its current entry's key
     std::vector<uint8_t> m_open;   // per waypoint: whether it is in the table
-    std::vector<uint8_t> m_filter; // current entries per hash of f, saturating
-    std::vector<Entry> m_run;      // scratch: the current entries of one f
+    // Open addressing: f bits in the high half, their count of current entries in the
+    // low half; 0 is a free slot.
+    std::vector<uint64_t> m_counts;
+    uint32_t m_mask = 0;
+    std::vector<Entry> m_run; // scratch: the current entries of one f
 };

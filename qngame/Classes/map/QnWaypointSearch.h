@@ -10,14 +10,13 @@
 
 class QnWaypointGraph;
 
+// One waypoint's node. Its cost from the entry and its standing in the current search
+// sit apart in a compact array (QnWaypointSearch::Cost), since every neighbour of every
+// node taken from the open set reads them.
 struct _QN_MAP_WAYPOINT_NODE_PATH_STRUCT {
     unsigned short index = 0;
-    float g = 0, h = 0, f = 0;
+    float h = 0, f = 0;
     _QN_MAP_WAYPOINT_NODE_PATH_STRUCT* parent = nullptr;
-    // Search bookkeeping: the search that last touched the node, and whether it is open
-    // or closed in that search. A new search needs no reset of every node.
-    uint32_t stamp = 0;
-    unsigned char set = 0;
 };
 
 class QnWaypointSearch {
@@ -27,13 +26,19 @@ public:
 
 private:
     typedef _QN_MAP_WAYPOINT_NODE_PATH_STRUCT Node;
-    enum : unsigned char { kNone, kOpen, kClosed };
+    enum : uint32_t { kNone, kOpen, kClosed };
+    struct Cost {
+        float g = 0;
+        // The search that last touched the node (upper bits) and its set in that search
+        // (two low bits): a new search needs no reset of every node.
+        uint32_t mark = 0;
+    };
 
     void reset(int count);
-    void pushOpen(Node* node);
-    Node* popOpen();
+    uint32_t mark(uint32_t set) const { return m_generation << 2 | set; }
 
     std::vector<Node> m_nodes;
+    std::vector<Cost> m_costs;
     QnWaypointOpenTable m_open;
     int m_map_waypoints_num = 0;
     uint32_t m_generation = 0;
