@@ -5,11 +5,11 @@
 // number of "QnProtocolParse" calls on one body inside one script loop.
 #include "BestRateReporter.h"
 #include "ChildProcess.h"
-#include "QnThread/QnConnectionState.h"
-#include "QnThread/QnThreadAll.h"
+#include "QnThread/QnConnection.h"
 #include "QnThread/QnThreadPlat.h"
 #include "lua_normal/LuaBuffer.h"
 #include "lua_normal/LuaProtocol.h"
+#include "lua_normal/QnThreadScript.h"
 #include "script_support/LuaEngine.h"
 #include "stage/director/Director.h"
 #include "stage/director/Scheduler.h"
@@ -88,7 +88,7 @@ void setUp() {
     runScript(kHandler);
     runScript("QnThreadCreate(1, '127.0.0.1', " + std::to_string(g_server->port()) +
               ") QnThreadCreate(3)");
-    while (!QnNsThread::cSocket.IsConnected())
+    while (!QnNsThread::QnThread::QnSharedThread()->connection().socket().IsConnected())
         stage::Director::sharedDirector()->getScheduler()->update(0);
 }
 

@@ -5,7 +5,7 @@
 #include "AppObserverDelegate.h"
 #include "QnAppPauseResume.h"
 #include "QnEGLView.h"
-#include "QnThread/QnThreadAll.h"
+#include "lua_normal/QnThreadScript.h"
 #include "devtools/QnRestrict.h"
 #include "lua_normal/LuaBuffer.h"
 #include "lua_normal/LuaNormal.h"

@@ -144,6 +144,8 @@ public:
     // Network delay in milliseconds, set from ping replies.
     void setNetworkDelay(int ms) { m_nNetworkDelay = ms; }
     int getNetworkDelay() const { return m_nNetworkDelay; }
+    // The value itself, for a thread that sets it and reaches nothing else of the director.
+    std::atomic<int>& networkDelay() { return m_nNetworkDelay; }
 
     // The rectangle the scripts give for fitting the view around the soft keyboard.
     void setKeyboardAdapterRect(const Rect& rect) { m_obKeyboardAdapterRect = rect; }

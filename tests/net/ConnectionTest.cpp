@@ -5,9 +5,7 @@
 #include "LoopbackPort.h"
 #include "MainThread.h"
 #include "MessageRecorder.h"
-#include "QnThread/QnConnectionState.h"
 #include "QnThread/QnThreadPlat.h"
-#include "QnThread/QnThreadUse.h"
 #include "stage/base/Clock.h"
 #include "stage/base/Thread.h"
 #include "stage/director/Director.h"
@@ -122,13 +120,13 @@ private:
 
 TEST_F(Connection, APingAnswerSetsHalfTheRoundTripAsTheNetworkDelay) {
     SteppingClock clock(300); // the send of 1009 reads it once, the arrival of 1010 once
-    QnThreadUse::setClock(&clock);
+    connection().setClock(&clock);
     stage::Director::sharedDirector()->setNetworkDelay(-1);
     LogRecorder log;
     connectAndReceive();
     net.command("2, 1009, 0, 0, 0, 0, 'ping'");
     waitForMessages(1);
-    QnThreadUse::setClock(nullptr);
+    connection().setClock(nullptr);
     expectFrame(MessageRecorder::messages()[0], 1010, textBody("ping"));
     EXPECT_EQ(stage::Director::sharedDirector()->getNetworkDelay(), 150);
     EXPECT_EQ(log.count("QnThreadRecv ++++++++++++++++++ 150"), 1u);
@@ -170,26 +168,26 @@ class ConnectionUnreachable : public DevServerTest,
 TEST_P(ConnectionUnreachable, FailsQuietlyAndAReconnectWorks) {
     SilentLoopbackPort silent;
     const int port = GetParam().silent ? silent.port() : unusedLoopbackPort();
-    cSocket.setConnectTimeout(200);
+    socket().setConnectTimeout(200);
     net.command("1, '127.0.0.1', " + std::to_string(port));
     net.command("3");
-    runFramesUntil([] { return cSocket.IsFailed() || cSocket.IsConnected(); });
-    cSocket.setConnectTimeout(0);
-    EXPECT_TRUE(cSocket.IsFailed());
+    runFramesUntil([] { return socket().IsFailed() || socket().IsConnected(); });
+    socket().setConnectTimeout(0);
+    EXPECT_TRUE(socket().IsFailed());
     // The connect thread goes on polling: the error it consumed must not turn into a
     // connection later.
     for (int i = 0; i < 10; ++i) {
         runFrame();
         stage::Thread::sleep(10);
     }
-    EXPECT_FALSE(cSocket.IsConnected());
+    EXPECT_FALSE(socket().IsConnected());
     net.command("2, 1, 0, 0, 0, 0, 'ignored while not connected'");
     net.command("4");
     EXPECT_EQ(QnThreadPlat::QnReapThreads(true), 0);
     EXPECT_TRUE(MessageRecorder::messages().empty());
 
     connectAndReceive();
-    EXPECT_FALSE(cSocket.IsFailed());
+    EXPECT_FALSE(socket().IsFailed());
     control("text 1 \"after the failure\"");
     waitForMessages(1);
     expectFrame(MessageRecorder::messages()[0], 1, textBody("after the failure"));
@@ -209,7 +207,7 @@ TEST_F(Connection, CloseAndReopenAtOnceServesTheNewConnection) {
         // Close and reconnect in one script call: the old workers must still stop.
         net.command("4) QnThreadCreate(1, '127.0.0.1', " + std::to_string(server.port()) +
                     ") QnThreadCreate(3");
-        runFramesUntil([] { return cSocket.IsConnected(); });
+        runFramesUntil([] { return socket().IsConnected(); });
     }
     control("text 99 \"last\"");
     waitForMessages(6);
@@ -253,7 +251,7 @@ TEST_P(ConnectionBadLength, IsAParserErrorThatClosesTheConnection) {
     control("batch\ntext 1 \"before\"\nheader " + std::to_string(GetParam().length) +
             " 2\npattern 3 50");
     waitForMessages(1);
-    runFramesUntil([] { return !cSocket.IsConnected(); });
+    runFramesUntil([] { return !socket().IsConnected(); });
     EXPECT_EQ(QnThreadPlat::QnReapThreads(true), 0); // both workers ended by themselves
     const std::vector<LogLine> errors = log.exactly("\n[socket]  parser error!");
     ASSERT_EQ(errors.size(), 1u);

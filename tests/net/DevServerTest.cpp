@@ -2,8 +2,8 @@
 
 #include "MainThread.h"
 #include "MessageRecorder.h"
-#include "QnThread/QnConnectionState.h"
 #include "QnThread/QnScramble.h"
+#include "QnThread/QnThread.h"
 
 namespace {
 std::vector<std::string> serverCommand(int modulus, int controlType,
@@ -34,7 +34,7 @@ void DevServerTest::connectAndReceive() {
     ASSERT_GT(server.port(), 0) << server.firstLine();
     net.command("1, '127.0.0.1', " + std::to_string(server.port()));
     net.command("3");
-    runFramesUntil([] { return QnNsThread::cSocket.IsConnected(); });
+    runFramesUntil([] { return socket().IsConnected(); });
 }
 
 void DevServerTest::control(const std::string& commands) {
@@ -43,6 +43,10 @@ void DevServerTest::control(const std::string& commands) {
         lua_setglobal(L, "serverCommands");
     });
     net.command("2, " + std::to_string(kControlType) + ", 0, 0, 0, 0, serverCommands");
+}
+
+QnNsThread::QnConnection& DevServerTest::connection() {
+    return QnNsThread::QnThread::QnSharedThread()->connection();
 }
 
 void DevServerTest::waitForMessages(size_t count) {

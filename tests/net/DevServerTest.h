@@ -3,6 +3,7 @@
 // use a scrambling modulus other than the default, so that the setting is shown to be
 // the one in force.
 #include "ChildProcess.h"
+#include "QnThread/QnConnection.h"
 #include "ScriptedNet.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ protected:
     void control(const std::string& commands);
     // Runs frames until at least count messages were delivered.
     void waitForMessages(size_t count);
+    // The connection the commands drive.
+    static QnNsThread::QnConnection& connection();
+    static CClientSocket& socket() { return connection().socket(); }
 
     ChildProcess server;
     ScriptedNet net;

@@ -2,11 +2,11 @@
 #include "MainThread.h"
 #include "MessageRecorder.h"
 #include "QnThread/QnFrameCutter.h"
-#include "QnThread/QnNotifyRun.h"
 #include "QnThread/QnThread.h"
 #include "QnThread/QnThreadDict.h"
 #include "QnThread/QnThreadRecv.h"
 #include "ScriptedNet.h"
+#include "lua_normal/QnNotifyRun.h"
 
 #include <gtest/gtest.h>
 

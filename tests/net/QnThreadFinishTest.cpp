@@ -7,6 +7,7 @@
 #include "QnThread/QnThreadDict.h"
 #include "QnThread/QnThreadPlat.h"
 #include "ScriptedNet.h"
+#include "lua_normal/QnThreadScript.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -28,7 +29,6 @@ public:
         QnThreadDict* dict = QnThreadDict::dictQuest();
         dict->input("msg", 77);
         notify->QnThreadNotify(dict);
-        delete this;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "QnThread/QnThread.h"
 #include "QnThread/QnThreadDict.h"
 #include "QnThread/QnThreadPlat.h"
+#include "QnThread/QnThreadRun.h"
 #include "ScriptedNet.h"
 
 #include <atomic>
@@ -25,10 +26,7 @@ public:
     void QnThreadRun(IQnThreadNotify* notify) override {
         (void)notify;
         ++s_bodiesRun;
-        delete this;
     }
-
-private:
     ~QuickBody() override { ++s_instancesDeleted; }
 };
 
@@ -42,7 +40,6 @@ public:
             dict->input("msg", value);
             notify->QnThreadNotify(dict);
         }
-        delete this;
     }
 
 private:
@@ -74,7 +71,7 @@ TEST_F(QnThreadFramework, PublishesQnThreadCreate) {
     ASSERT_NE(QnThread::QnSharedThread(), nullptr);
 }
 
-TEST_F(QnThreadFramework, ABodyThatReturnsAtOnceEndsItsThreadAndDeletesItself) {
+TEST_F(QnThreadFramework, ABodyThatReturnsAtOnceEndsItsThreadAndIsDeleted) {
     s_bodiesRun = 0;
     s_instancesDeleted = 0;
     for (int i = 0; i < 3; ++i)
@@ -82,6 +79,16 @@ TEST_F(QnThreadFramework, ABodyThatReturnsAtOnceEndsItsThreadAndDeletesItself) {
     EXPECT_EQ(QnThreadPlat::QnReapThreads(true), 0);
     EXPECT_EQ(s_bodiesRun, 3);
     EXPECT_EQ(s_instancesDeleted, 3);
+}
+
+// What a thread that could not start does with its run.
+TEST_F(QnThreadFramework, ARunReleasedWithoutRunningDeletesItsBody) {
+    s_bodiesRun = 0;
+    s_instancesDeleted = 0;
+    QnIRun* run = new QnThreadRun(new QuickBody(), nullptr, nullptr, nullptr);
+    run->release();
+    EXPECT_EQ(s_bodiesRun, 0);
+    EXPECT_EQ(s_instancesDeleted, 1);
 }
 
 TEST_F(QnThreadFramework, QuestRunRunsOnANewThreadThenReleases) {

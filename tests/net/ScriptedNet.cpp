@@ -2,10 +2,10 @@
 
 #include "MainThread.h"
 #include "MessageRecorder.h"
-#include "QnThread/QnThreadAll.h"
 #include "QnThread/QnThreadPlat.h"
 #include "lua_normal/LuaBuffer.h"
 #include "lua_normal/LuaProtocol.h"
+#include "lua_normal/QnThreadScript.h"
 
 #include <gtest/gtest.h>
 

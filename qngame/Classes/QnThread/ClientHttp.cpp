@@ -1,7 +1,5 @@
 #include "QnThread/ClientHttp.h"
 
-#include "script_support/LuaAutoMutex.h"
-#include "script_support/ScriptLock.h"
 #include "stage/network/HttpClient.h"
 #include "stage/network/HttpRequest.h"
 #include "stage/network/HttpResponse.h"
@@ -77,8 +75,8 @@ void ClientHttp::executeFunction(int code, const char* data) {
     stage::ScriptEngine* engine = scriptEngine();
     if (!engine)
         return;
-    // One hold of the lock over the pushes and the call keeps them together.
-    LuaAutoMutex lock(getScriptLock());
+    // Main thread. Whatever another thread does with the state under the script lock
+    // between these calls leaves the stack as it found it, so the call gets both values.
     engine->pushIntegerToLuaStack(code);
     engine->pushStringToLuaStack(data);
     engine->executeFunctionByHandler(m_nHandler, 2);

@@ -5,7 +5,7 @@
 // received, however many frames one read brings.
 #include "QnThread/MessageHead.h"
 #include "QnThread/MessageObj.h"
-#include "QnThread/QnConnectionState.h"
+#include "QnThread/QnFrameLimits.h"
 #include "QnThread/QnScramble.h"
 
 #include <cstdint>

@@ -2,7 +2,9 @@
 // The small interfaces of the thread framework. Worker threads run an IQnThreadInst;
 // whatever they produce reaches the main thread as a run object (QnIRun) posted through
 // their IQnThreadNotify. Scripts start work through IQnThreadCreate and pass their
-// arguments through IQnScriptGet; results are pushed back through IQnScriptPut.
+// arguments through IQnScriptGet; results are pushed back through IQnScriptPut. The
+// framework knows no script engine: the script side implements the script-facing
+// interfaces and supplies the delivery of records.
 namespace QnNsThread {
 
 class QnThreadDict;
@@ -54,13 +56,12 @@ protected:
     virtual ~IQnThreadNotify() = default;
 };
 
-// The body of one worker thread. Each instance deletes itself at the end of its body.
+// The body of one worker thread. The run object that carries it onto its thread owns
+// it and deletes it after the body, or unrun when the thread could not start.
 class IQnThreadInst {
 public:
-    virtual void QnThreadRun(IQnThreadNotify* notify) = 0;
-
-protected:
     virtual ~IQnThreadInst() = default;
+    virtual void QnThreadRun(IQnThreadNotify* notify) = 0;
 };
 
 // Work run once, on a new thread or on the main thread, then released.
@@ -72,5 +73,27 @@ public:
 protected:
     virtual ~QnIRun() = default;
 };
+
+// A set of "QnThreadCreate" commands, registered with the framework by whoever serves
+// them (the game-server connection registers its own).
+class IQnThreadCommands {
+public:
+    // The framework starts (main thread).
+    virtual void QnThreadInitAll() = 0;
+    // Serves the call when command (its first argument) is one of this set's; false
+    // otherwise. Main thread.
+    virtual bool QnThreadLuaRequest(int command, IQnScriptGet* get, IQnThreadCreate* create) = 0;
+    // The framework ends: stop every worker of this set.
+    virtual void QnThreadCancelAll() = 0;
+
+protected:
+    virtual ~IQnThreadCommands() = default;
+};
+
+// Makes the run that hands dict (owned) to the scripts on the main thread; state is the
+// script state the framework was started with, opaque here.
+using QnDeliverFunc = QnIRun* (*)(QnThreadDict* dict, void* state);
+// Pushes the script arguments that come before "msg" for one kind of record.
+using QnRecordArgsFunc = void (*)(IQnScriptPut* put, QnThreadDict* dict);
 
 } // namespace QnNsThread

@@ -1,55 +1,73 @@
 #include "QnThread/QnThread.h"
 
+#include "QnThread/QnConnection.h"
 #include "QnThread/QnNotifyObject.h"
+#include "QnThread/QnThreadDict.h"
 #include "QnThread/QnThreadRun.h"
-#include "QnThread/QnThreadUse.h"
-#include "lua_normal/QnLuaRegist.h"
-#include "script_support/LuaAutoMutex.h"
-#include "script_support/ScriptLock.h"
 
-#include <lua.hpp>
+#include <map>
 
 namespace QnNsThread {
+namespace {
+// The framework's own hold on the shared instance.
+std::shared_ptr<QnThread>& sharedHold() {
+    static std::shared_ptr<QnThread> hold;
+    return hold;
+}
+
+// Touched on the main thread only.
+std::map<int, QnRecordArgsFunc>& recordKinds() {
+    static std::map<int, QnRecordArgsFunc> kinds;
+    return kinds;
+}
+} // namespace
 
 QnThread* QnThread::sThread = nullptr;
 
-QnThread::QnThread() = default;
+QnThread::QnThread() : m_pConnection(std::make_unique<QnConnection>(*this)) {}
 
-QnThread::~QnThread() {
-    if (sThread == this)
-        sThread = nullptr;
+QnThread::~QnThread() = default;
+
+void QnThread::QnSetShared(std::shared_ptr<QnThread> instance) {
+    sThread = instance.get();
+    sharedHold() = std::move(instance);
 }
 
-void QnThread::QnStartAll(void* state) {
-    m_pState = static_cast<lua_State*>(state);
+void QnThread::QnStartAll(void* state, QnDeliverFunc deliver) {
+    m_pState = state;
+    m_deliver = deliver;
     QnNotifyObject::startPump();
-    LuaAutoMutex lock(getScriptLock());
-    QnLuaRegist(m_pState).QnLuaRegistMakeData("QnThreadCreate", &QnThread::luaThreadCreate, this);
-    QnThreadUse::QnThreadInitAll(this);
+    for (IQnThreadCommands* commands : m_commands)
+        commands->QnThreadInitAll();
 }
 
-int QnThread::luaThreadCreate(lua_State* L, void* self) {
-    auto* thread = static_cast<QnThread*>(self);
-    // After QnRelease the closure outlives its object: it then does nothing.
-    if (thread != sThread)
-        return 0;
-    lua_State* outer = thread->m_pCallState;
-    thread->m_pCallState = L;
-    QnThreadUse::QnThreadLuaRequest(thread, thread);
-    thread->m_pCallState = outer;
-    return 0;
+void QnThread::QnAddCommands(IQnThreadCommands* commands) {
+    m_commands.push_back(commands);
 }
 
-int QnThread::QnScriptGetInt(int index) {
-    return static_cast<int>(lua_tointeger(m_pCallState, index));
+void QnThread::QnThreadCommand(IQnScriptGet* get) {
+    const int command = get->QnScriptGetInt(1);
+    for (IQnThreadCommands* commands : m_commands) {
+        if (commands->QnThreadLuaRequest(command, get, this))
+            return;
+    }
 }
 
-const char* QnThread::QnScriptGetStr(int index) {
-    return lua_isstring(m_pCallState, index) ? lua_tostring(m_pCallState, index) : nullptr;
+void QnThread::QnAddRecordKind(int msg, QnRecordArgsFunc pushArgs) {
+    recordKinds()[msg] = pushArgs;
+}
+
+void QnThread::QnPushRecordArgs(IQnScriptPut* put, QnThreadDict* dict) {
+    int msg = 0;
+    dict->visit("msg", msg);
+    const auto kind = recordKinds().find(msg);
+    if (kind != recordKinds().end())
+        kind->second(put, dict);
+    put->QnScriptPutInt(msg);
 }
 
 void QnThread::QnThreadCreate(IQnThreadInst* inst) {
-    QnPlatCreateOne(new QnThreadRun(inst, m_pState, this));
+    QnPlatCreateOne(new QnThreadRun(inst, m_pState, m_deliver, shared_from_this()));
 }
 
 void QnThread::QnThreadQuestRun(QnIRun* run) {
@@ -70,15 +88,13 @@ void QnThread::QnRespond(QnIRun* run) {
 }
 
 void QnThread::QnRelease() {
-    QnThreadUse::QnThreadCancelAll();
-    if (sThread == this)
-        sThread = nullptr;
-    dropForWorker();
-}
-
-void QnThread::dropForWorker() {
-    if (m_nHolds.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
+    for (IQnThreadCommands* commands : m_commands)
+        commands->QnThreadCancelAll();
+    if (sThread != this)
+        return;
+    sThread = nullptr;
+    // May delete this object: nothing after it.
+    sharedHold().reset();
 }
 
 } // namespace QnNsThread

@@ -1,62 +1,70 @@
 #pragma once
 // The thread framework's shared object: starts worker threads, runs work on the main
-// thread and publishes the script function "QnThreadCreate". One platform instance
-// exists (QnThreadPlat); it is created at library load and deleted by QnRelease().
+// thread and serves "QnThreadCreate" calls through the command sets registered with it.
+// It owns the game-server connection. One platform instance exists (QnThreadPlat),
+// created at library load; QnRelease() gives up the framework's hold on it, and it is
+// deleted when the last worker that still runs on it has ended.
 #include "QnThread/QnNsThread.h"
 
-#include <atomic>
-
-struct lua_State;
+#include <memory>
+#include <vector>
 
 namespace QnNsThread {
 
-class QnThread : public IQnThreadCreate, public IQnScriptGet {
+class QnConnection;
+
+class QnThread : public IQnThreadCreate, public std::enable_shared_from_this<QnThread> {
 public:
     // The one platform instance; null after QnRelease().
-    static QnThread* QnSharedThread() { return sThread; }
+    static QnThread* QnSharedThread();
 
-    // Starts inst on a new thread.
+    // Starts inst on a new thread; the thread's run object owns inst.
     void QnThreadCreate(IQnThreadInst* inst) override;
     virtual ~QnThread();
-    // Binds the script state (a lua_State*), starts the main-thread pump and publishes
-    // "QnThreadCreate". Main thread.
-    virtual void QnStartAll(void* state);
-    // Stops the connection and deletes this object.
+    // Binds the script state and the delivery of records to the scripts, starts the
+    // main-thread pump and every command set. Main thread.
+    virtual void QnStartAll(void* state, QnDeliverFunc deliver);
+    // Stops the connection and gives up the framework's hold; the shared instance is gone.
     virtual void QnRelease();
     // Runs run on the main thread during a later frame.
     virtual void QnThreadNotifyRun(QnIRun* run);
     // Runs run on a new thread.
     virtual void QnThreadQuestRun(QnIRun* run);
-    int QnScriptGetInt(int index) override;
-    const char* QnScriptGetStr(int index) override;
     virtual void QnPlatCreateOne(QnIRun* run) = 0;
     virtual void QnPlatNotifyMain(QnIRun* run) = 0;
     virtual void QnPlatSleep(long long milliseconds) = 0;
+
+    // Serves one "QnThreadCreate" call: the registered set that knows its command does.
+    // Main thread.
+    void QnThreadCommand(IQnScriptGet* get);
+    // commands serves "QnThreadCreate" calls from now on; it stays the caller's.
+    void QnAddCommands(IQnThreadCommands* commands);
+
+    // Kinds of delivered records, by their "msg" value. A table for the whole process:
+    // records queued before the framework ended still reach the scripts after it.
+    static void QnAddRecordKind(int msg, QnRecordArgsFunc pushArgs);
+    // Pushes a delivered record's arguments: those of its kind, then "msg".
+    static void QnPushRecordArgs(IQnScriptPut* put, QnThreadDict* dict);
 
     // run->run() then run->release(): QnReply on worker threads, QnRespond on the main
     // thread. Static so that a worker never needs the shared instance, which may be gone.
     static void QnReply(QnIRun* run);
     static void QnRespond(QnIRun* run);
 
-    // Each running worker holds its owner, so that a worker still finishing after
-    // QnRelease() never calls into a deleted object. QnRelease() drops the framework's own
-    // hold; the last drop deletes the object.
-    void holdForWorker() { m_nHolds.fetch_add(1, std::memory_order_relaxed); }
-    void dropForWorker();
+    QnConnection& connection() { return *m_pConnection; }
 
 protected:
     QnThread();
-
-    static QnThread* sThread;
+    // Makes instance the shared one, held by the framework until QnRelease().
+    static void QnSetShared(std::shared_ptr<QnThread> instance);
 
 private:
-    static int luaThreadCreate(lua_State* L, void* self);
+    static QnThread* sThread;
 
-    lua_State* m_pState = nullptr;
-    // The state whose stack holds the arguments of the script call being served: a
-    // coroutine calling "QnThreadCreate" has its own stack.
-    lua_State* m_pCallState = nullptr;
-    std::atomic<int> m_nHolds{1};
+    void* m_pState = nullptr;
+    QnDeliverFunc m_deliver = nullptr;
+    std::vector<IQnThreadCommands*> m_commands;
+    std::unique_ptr<QnConnection> m_pConnection;
 };
 
 } // namespace QnNsThread

@@ -4,14 +4,14 @@
 
 using QnNsThread::QnThread;
 
-// The one platform instance, created at library load; it stores itself as the shared
-// instance. Defined here, beside the entry points start-up calls, so that the linker
-// always keeps it.
-static QnThread* const s_platform = new QnNsThread::QnThreadPlat();
+namespace {
+// The one platform instance, created at library load. Defined here, beside the accessor
+// every user of the framework calls, so that the linker always keeps it.
+[[maybe_unused]] const bool s_platform = (QnNsThread::QnThreadPlat::QnCreateShared(), true);
+} // namespace
 
-void QnThreadStartAll(lua_State* L) {
-    if (QnThread* thread = QnThread::QnSharedThread())
-        thread->QnStartAll(L);
+QnThread* QnThread::QnSharedThread() {
+    return sThread;
 }
 
 void QnThreadFinishAll() {

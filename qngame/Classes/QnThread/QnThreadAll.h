@@ -1,8 +1,5 @@
 #pragma once
-// Start and end of the thread framework (worker threads, the main-thread pump and the
-// "QnThreadCreate" script command). Start-up calls QnThreadStartAll once the native
-// script API is registered; the end of the GL view calls QnThreadFinishAll.
-struct lua_State;
-
-void QnThreadStartAll(lua_State* L);
+// End of the thread framework (worker threads, the main-thread pump and the
+// "QnThreadCreate" commands): the end of the GL view calls QnThreadFinishAll. Its start
+// binds the script state and sits with the script bindings.
 void QnThreadFinishAll();

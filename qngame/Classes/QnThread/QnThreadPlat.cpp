@@ -16,9 +16,11 @@ std::set<QnThreadStage*>& startedThreads() {
 }
 } // namespace
 
-QnThreadPlat::QnThreadPlat() {
-    sThread = this;
+void QnThreadPlat::QnCreateShared() {
+    QnSetShared(std::make_shared<QnThreadPlat>());
 }
+
+QnThreadPlat::QnThreadPlat() = default;
 
 QnThreadPlat::~QnThreadPlat() = default;
 
@@ -29,6 +31,7 @@ void QnThreadPlat::QnPlatCreateOne(QnIRun* run) {
     if (!thread->start()) {
         stage::logPrint(stage::LOG_ERROR, "TAG", "QnPlatCreateOne: the thread did not start");
         delete thread;
+        // The run owns its worker body, which goes with it.
         run->release();
         return;
     }

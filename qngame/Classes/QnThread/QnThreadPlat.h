@@ -7,7 +7,9 @@ namespace QnNsThread {
 
 class QnThreadPlat : public QnThread {
 public:
-    // Stores itself as the shared instance.
+    // Creates the shared instance (library load).
+    static void QnCreateShared();
+
     QnThreadPlat();
     ~QnThreadPlat() override;
 

@@ -1,27 +1,22 @@
 #include "QnThread/QnThreadRecv.h"
 
 #include "QnThread/MessageObj.h"
-#include "QnThread/QnConnectionState.h"
+#include "QnThread/QnConnection.h"
 #include "QnThread/QnFrameCutter.h"
 #include "QnThread/QnThreadDict.h"
-#include "QnThread/QnThreadUse.h"
-#include "stage/director/Director.h"
 #include "stage/platform/Log.h"
-
-#include <mutex>
 
 namespace QnNsThread {
 namespace {
-// Held for a whole body, so that a new receive thread waits for the previous one.
-std::mutex s_recvMutex;
 // Read slice, and the idle pause while there is no connection to read.
 constexpr unsigned int kSliceMillis = 50;
 } // namespace
 
-QnThreadRecv::QnThreadRecv() : m_closeCount(QnThreadUse::closeCount()) {}
+QnThreadRecv::QnThreadRecv(QnConnection& connection)
+    : m_connection(connection), m_closeCount(connection.closeCount()) {}
 
 bool QnThreadRecv::stopped() const {
-    return QnThreadUse::rFinished || QnThreadUse::closeCount() != m_closeCount;
+    return m_connection.rFinished || m_connection.closeCount() != m_closeCount;
 }
 
 QnThreadDict* QnThreadRecv::makeRecord(const char* out, int length) {
@@ -33,43 +28,36 @@ QnThreadDict* QnThreadRecv::makeRecord(const char* out, int length) {
 }
 
 void QnThreadRecv::QnThreadRun(IQnThreadNotify* notify) {
-    {
-        std::lock_guard<std::mutex> lock(s_recvMutex);
-        stage::logPrint(stage::LOG_DEBUG, "TAG", "socket thread QnThreadRecv begin");
-        // A thread commanded before a close that came while it waited has nothing to
-        // serve, and must not claim the connection's receive slot. A close can also come
-        // between the check and the claim: the slot is given back whenever the loop
-        // ends, which it does only for a stop.
-        if (!stopped() && !QnThreadUse::isRun.exchange(true)) {
-            receive(notify);
-            QnThreadUse::isRun = false;
-        }
-        stage::logPrint(stage::LOG_DEBUG, "TAG", "socket thread QnThreadRecv end");
+    std::lock_guard<std::mutex> lock(m_connection.m_recvMutex);
+    stage::logPrint(stage::LOG_DEBUG, "TAG", "socket thread QnThreadRecv begin");
+    // A thread commanded before a close that came while it waited has nothing to serve,
+    // and must not claim the connection's receive slot. A close can also come between
+    // the check and the claim: the slot is given back whenever the loop ends, which it
+    // does only for a stop.
+    if (!stopped() && !m_connection.isRun.exchange(true)) {
+        receive(notify);
+        m_connection.isRun = false;
     }
-    delete this;
+    stage::logPrint(stage::LOG_DEBUG, "TAG", "socket thread QnThreadRecv end");
 }
 
 void QnThreadRecv::receive(IQnThreadNotify* notify) {
+    QnConnection& c = m_connection;
     MessageObj message;
-    message.SetByteStr(recv_buffer);
-    recv_buf_size = 0;
-    auto deliver = [notify](const char* out, int length, int type) {
-        if (type == kQnMsgTypePong) {
-            const int delay = static_cast<int>(static_cast<uint32_t>(QnThreadUse::nowMillis32()) -
-                                               static_cast<uint32_t>(pre_time.load())) /
-                              2;
-            stage::Director::sharedDirector()->setNetworkDelay(delay);
-            stage::logPrint(stage::LOG_DEBUG, "TAG", "QnThreadRecv ++++++++++++++++++ %d", delay);
-        }
+    message.SetByteStr(c.recv_buffer);
+    c.recv_buf_size = 0;
+    auto deliver = [this, notify](const char* out, int length, int type) {
+        if (type == kQnMsgTypePong)
+            m_connection.pongArrived();
         notify->QnThreadNotify(makeRecord(out, length));
     };
     while (!stopped()) {
-        if (!cSocket.IsConnected()) {
+        if (!c.cSocket.IsConnected()) {
             notify->QnThreadSleep(kSliceMillis);
             continue;
         }
-        const int n = cSocket.Recv(recv_buffer + recv_buf_size, kQnFrameMaxLength - recv_buf_size,
-                                   kSliceMillis);
+        const int n = c.cSocket.Recv(c.recv_buffer + c.recv_buf_size,
+                                     kQnFrameMaxLength - c.recv_buf_size, kSliceMillis);
         if (n < 0)
             continue;
         if (n == 0) {
@@ -79,11 +67,11 @@ void QnThreadRecv::receive(IQnThreadNotify* notify) {
             continue;
         }
         MessageObj::AddRecvBytes(n);
-        recv_buf_size += n;
-        if (!qnCutFrames(message, recv_buf_size, buffer, qnScrambleModulus(), deliver)) {
+        c.recv_buf_size += n;
+        if (!qnCutFrames(message, c.recv_buf_size, c.buffer, qnScrambleModulus(), deliver)) {
             stage::logPrint(stage::LOG_ERROR, "TAG", "\n[socket]  parser error!");
-            QnThreadUse::closeConnection();
-            recv_buf_size = 0;
+            c.closeConnection();
+            c.recv_buf_size = 0;
         }
     }
     message.Reset();

@@ -7,9 +7,11 @@
 
 namespace QnNsThread {
 
+class QnConnection;
+
 class QnThreadRecv : public IQnThreadInst {
 public:
-    QnThreadRecv();
+    explicit QnThreadRecv(QnConnection& connection);
 
     void QnThreadRun(IQnThreadNotify* notify) override;
 
@@ -17,10 +19,10 @@ public:
     static QnThreadDict* makeRecord(const char* out, int length);
 
 private:
-    ~QnThreadRecv() override = default;
     bool stopped() const;
     void receive(IQnThreadNotify* notify);
 
+    QnConnection& m_connection;
     unsigned int m_closeCount;
 };
 

@@ -1,18 +1,16 @@
 #include "QnThread/QnThreadRun.h"
 
-#include "QnThread/QnNotifyRun.h"
 #include "QnThread/QnThread.h"
+#include "QnThread/QnThreadDict.h"
+#include "stage/platform/Log.h"
 
 namespace QnNsThread {
 
-QnThreadRun::QnThreadRun(IQnThreadInst* inst, lua_State* state, QnThread* owner)
-    : m_pInst(inst), m_pState(state), m_pOwner(owner) {
-    m_pOwner->holdForWorker();
-}
+QnThreadRun::QnThreadRun(IQnThreadInst* inst, void* state, QnDeliverFunc deliver,
+                         std::shared_ptr<QnThread> owner)
+    : m_pInst(inst), m_pState(state), m_deliver(deliver), m_pOwner(std::move(owner)) {}
 
-QnThreadRun::~QnThreadRun() {
-    m_pOwner->dropForWorker();
-}
+QnThreadRun::~QnThreadRun() = default;
 
 void QnThreadRun::run() {
     m_pInst->QnThreadRun(this);
@@ -23,7 +21,13 @@ void QnThreadRun::release() {
 }
 
 void QnThreadRun::QnThreadNotify(QnThreadDict* dict) {
-    m_pOwner->QnPlatNotifyMain(new QnNotifyRun(dict, m_pState));
+    if (!m_deliver) {
+        stage::logPrint(stage::LOG_ERROR, "TAG",
+                        "QnThreadNotify: the framework was not started, record dropped");
+        dict->release();
+        return;
+    }
+    m_pOwner->QnPlatNotifyMain(m_deliver(dict, m_pState));
 }
 
 void QnThreadRun::QnThreadSleep(long long milliseconds) {

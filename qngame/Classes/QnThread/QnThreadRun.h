@@ -1,9 +1,10 @@
 #pragma once
 // The run object that carries one worker body (an IQnThreadInst) onto its new thread and
-// serves as that body's notify interface.
+// serves as that body's notify interface. It owns the body, and holds the framework that
+// started it until it is released.
 #include "QnThread/QnNsThread.h"
 
-struct lua_State;
+#include <memory>
 
 namespace QnNsThread {
 
@@ -11,8 +12,9 @@ class QnThread;
 
 class QnThreadRun : public QnIRun, public IQnThreadNotify {
 public:
-    // inst is not owned: it deletes itself at the end of its body.
-    QnThreadRun(IQnThreadInst* inst, lua_State* state, QnThread* owner);
+    // state and deliver: how the body's records reach the scripts.
+    QnThreadRun(IQnThreadInst* inst, void* state, QnDeliverFunc deliver,
+                std::shared_ptr<QnThread> owner);
 
     void run() override;
     void release() override;
@@ -22,9 +24,10 @@ public:
 private:
     ~QnThreadRun() override;
 
-    IQnThreadInst* m_pInst;
-    lua_State* m_pState;
-    QnThread* m_pOwner;
+    std::unique_ptr<IQnThreadInst> m_pInst;
+    void* m_pState;
+    QnDeliverFunc m_deliver;
+    std::shared_ptr<QnThread> m_pOwner;
 };
 
 } // namespace QnNsThread

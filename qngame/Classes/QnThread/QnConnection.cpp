@@ -1,14 +1,14 @@
-#include "QnThread/QnThreadUse.h"
+#include "QnThread/QnConnection.h"
 
 #include "QnThread/MessageHead.h"
-#include "QnThread/QnConnectionState.h"
-#include "QnThread/QnNsThread.h"
 #include "QnThread/QnScramble.h"
+#include "QnThread/QnThread.h"
 #include "QnThread/QnThreadConnect.h"
 #include "QnThread/QnThreadDict.h"
 #include "QnThread/QnThreadRecv.h"
 #include "stage/base/Assert.h"
 #include "stage/base/Clock.h"
+#include "stage/director/Director.h"
 #include "stage/platform/Log.h"
 
 #include <cstring>
@@ -16,55 +16,57 @@
 namespace QnNsThread {
 namespace {
 enum Command { kConnect = 1, kSend = 2, kReceive = 3, kClose = 4 };
-
-std::atomic<stage::Clock*> s_clock{nullptr};
 } // namespace
 
-QnThreadQueue QnThreadUse::send_queue;
-std::atomic<bool> QnThreadUse::sFinished{false};
-std::atomic<bool> QnThreadUse::rFinished{false};
-std::atomic<bool> QnThreadUse::isRun{false};
-std::atomic<unsigned int> QnThreadUse::s_closeCount{0};
-
-void QnThreadUse::QnThreadInitAll(IQnThreadCreate* create) {
-    (void)create;
+QnConnection::QnConnection(QnThread& thread) {
+    thread.QnAddCommands(this);
+    QnThread::QnAddRecordKind(kQnMsgServerFrame, &QnConnection::QnThreadLuaRespond);
 }
 
-void QnThreadUse::setClock(stage::Clock* clock) {
-    s_clock = clock;
+void QnConnection::QnThreadInitAll() {
+    m_pNetworkDelay = &stage::Director::sharedDirector()->networkDelay();
 }
 
-int QnThreadUse::nowMillis32() {
-    stage::Clock* clock = s_clock.load();
+int QnConnection::nowMillis32() const {
+    stage::Clock* clock = m_pClock.load();
     return static_cast<int>(
         static_cast<uint32_t>((clock ? clock : stage::Clock::system())->nowMillis()));
 }
 
-void QnThreadUse::QnThreadCancelAll() {
+void QnConnection::pongArrived() {
+    const int delay = static_cast<int>(static_cast<uint32_t>(nowMillis32()) -
+                                       static_cast<uint32_t>(pre_time.load())) /
+                      2;
+    if (std::atomic<int>* networkDelay = m_pNetworkDelay.load())
+        networkDelay->store(delay);
+    stage::logPrint(stage::LOG_DEBUG, "TAG", "QnThreadRecv ++++++++++++++++++ %d", delay);
+}
+
+void QnConnection::QnThreadCancelAll() {
     sFinished = true;
     rFinished = true;
-    ++s_closeCount;
+    ++m_closeCount;
     cSocket.Close();
     send_queue.breakSingle();
 }
 
-void QnThreadUse::closeConnection() {
+void QnConnection::closeConnection() {
     cSocket.Close();
     sFinished = true;
     rFinished = true;
-    ++s_closeCount;
+    ++m_closeCount;
     isRun = false;
     cSocket.ClearFlags();
     send_queue.breakSingle();
 }
 
-void QnThreadUse::QnThreadLuaRequest(IQnScriptGet* get, IQnThreadCreate* create) {
-    switch (get->QnScriptGetInt(1)) {
+bool QnConnection::QnThreadLuaRequest(int command, IQnScriptGet* get, IQnThreadCreate* create) {
+    switch (command) {
     case kConnect: {
         const char* host = get->QnScriptGetStr(2);
         if (!host) {
             stage::logPrint(stage::LOG_ERROR, "TAG", "QnThreadCreate connect: no host given");
-            return;
+            return true;
         }
         const int port = get->QnScriptGetInt(3);
         send_queue.cleanMessage();
@@ -74,24 +76,24 @@ void QnThreadUse::QnThreadLuaRequest(IQnScriptGet* get, IQnThreadCreate* create)
         // connection that has not seen its close yet would wait on for ever. Wake it;
         // the new thread takes a break it finds as a cue to look at its stop state.
         send_queue.breakSingle();
-        create->QnThreadCreate(new QnThreadConnect(host, static_cast<unsigned short>(port)));
-        break;
+        create->QnThreadCreate(new QnThreadConnect(*this, host, static_cast<unsigned short>(port)));
+        return true;
     }
     case kSend:
         sendFrame(get);
-        break;
+        return true;
     case kReceive:
-        create->QnThreadCreate(new QnThreadRecv());
-        break;
+        create->QnThreadCreate(new QnThreadRecv(*this));
+        return true;
     case kClose:
         closeConnection();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
-void QnThreadUse::sendFrame(IQnScriptGet* get) {
+void QnConnection::sendFrame(IQnScriptGet* get) {
     if (!cSocket.IsConnected())
         return;
     const int type = get->QnScriptGetInt(2);
@@ -122,19 +124,14 @@ void QnThreadUse::sendFrame(IQnScriptGet* get) {
     send_queue.postMessageAndBreak(dict);
 }
 
-void QnThreadUse::QnThreadLuaRespond(IQnScriptPut* put, QnThreadDict* dict) {
-    int msg = 0;
-    dict->visit("msg", msg);
-    if (msg == kQnMsgServerFrame) {
-        int length = 0;
-        void* block = nullptr;
-        const bool complete = dict->visit("length", length) && dict->visit_buf("buffer", block);
-        STAGE_ASSERT(complete && length > MessageHead::HEAD_LENGTH, "malformed server record");
-        char* bytes = static_cast<char*>(block);
-        put->QnScriptPutBuf(bytes, MessageHead::HEAD_LENGTH);
-        put->QnScriptPutRawBuf(bytes + MessageHead::HEAD_LENGTH, length - MessageHead::HEAD_LENGTH);
-    }
-    put->QnScriptPutInt(msg);
+void QnConnection::QnThreadLuaRespond(IQnScriptPut* put, QnThreadDict* dict) {
+    int length = 0;
+    void* block = nullptr;
+    const bool complete = dict->visit("length", length) && dict->visit_buf("buffer", block);
+    STAGE_ASSERT(complete && length > MessageHead::HEAD_LENGTH, "malformed server record");
+    char* bytes = static_cast<char*>(block);
+    put->QnScriptPutBuf(bytes, MessageHead::HEAD_LENGTH);
+    put->QnScriptPutRawBuf(bytes + MessageHead::HEAD_LENGTH, length - MessageHead::HEAD_LENGTH);
 }
 
 } // namespace QnNsThread

@@ -1,7 +1,7 @@
 #pragma once
 // Hands one record to the script function "QnMessageHandle" on the main thread. The
-// record's content decides the arguments (QnThreadUse::QnThreadLuaRespond), pushed
-// through this object's script-put interface.
+// record's kind decides the arguments (QnThread::QnPushRecordArgs), pushed through this
+// object's script-put interface.
 #include "QnThread/QnNsThread.h"
 
 struct lua_State;

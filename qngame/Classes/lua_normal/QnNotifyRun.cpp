@@ -1,7 +1,7 @@
-#include "QnThread/QnNotifyRun.h"
+#include "lua_normal/QnNotifyRun.h"
 
+#include "QnThread/QnThread.h"
 #include "QnThread/QnThreadDict.h"
-#include "QnThread/QnThreadUse.h"
 #include "lua_normal/LuaBuffer.h"
 #include "stage/script/ScriptEngine.h"
 
@@ -38,7 +38,7 @@ int QnNotifyRun::QnLuaNotify(lua_State* L, QnNotifyRun* run) {
         lua_pop(L, 1);
     } else {
         const int top = lua_gettop(L);
-        QnThreadUse::QnThreadLuaRespond(run, run->m_pDict);
+        QnThread::QnPushRecordArgs(run, run->m_pDict);
         if (lua_pcall(L, lua_gettop(L) - top, 0, 0) != 0)
             lua_pop(L, 1);
     }
