@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -200,4 +201,18 @@ TEST_F(JvmRenderer, DrawsTakesInputPausesAndResumesFromJava) {
     ASSERT_TRUE(renderer.onResume()) << renderer.error();
     draw(3);
     EXPECT_TRUE(centreIs(surface, kScene)) << "drawn again in the new context";
+}
+
+// What the VM looks up is there; nothing of the code behind it is visible.
+TEST(SharedLibrary, ExportsTheJniEntriesAndHidesTheCodeBehindThem) {
+    void* library = dlopen(QN_QNGAME_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char* name : {"JNI_OnLoad", "Java_net_harrowfen_stage_StageRenderer_nativeInit",
+                             "Java_net_harrowfen_stage_StageRenderer_nativeRender",
+                             "Java_net_harrowfen_stage_StageRenderer_nativeKeyDown"})
+        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    for (const char* name : {"_Z15appRendererInitii", "_ZN5stage8Director14sharedDirectorEv",
+                             "_Z12utf8FromJavaB5cxx11P7JNIEnv_P8_jstring"})
+        EXPECT_EQ(dlsym(library, name), nullptr) << name;
+    dlclose(library);
 }
