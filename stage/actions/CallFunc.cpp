@@ -1,6 +1,7 @@
 #include "stage/actions/CallFunc.h"
 
 #include "stage/base/Assert.h"
+#include "stage/base/Selector.h"
 
 namespace stage {
 
@@ -29,7 +30,7 @@ void CallFunc::update(float time) {
 
 void CallFunc::execute() {
     if (m_pCallFunc)
-        (m_pSelectorTarget->*m_pCallFunc)();
+        callSelector(m_pSelectorTarget, m_pCallFunc);
 }
 
 CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
@@ -42,7 +43,7 @@ CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
 
 void CallFuncN::execute() {
     if (m_pCallFuncN)
-        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+        callSelector(m_pSelectorTarget, m_pCallFuncN, m_pTarget);
 }
 
 } // namespace stage

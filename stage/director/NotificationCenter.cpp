@@ -1,6 +1,7 @@
 #include "stage/director/NotificationCenter.h"
 
 #include "stage/base/Assert.h"
+#include "stage/base/Selector.h"
 
 #include <algorithm>
 #include <vector>
@@ -83,7 +84,7 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
             continue;
         if (o->object && object && o->object != object)
             continue;
-        (o->target->*o->selector)(object);
+        callSelector(o->target, o->selector, object);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "stage/director/Scheduler.h"
 
 #include "stage/base/Assert.h"
+#include "stage/base/Selector.h"
 #include "stage/script/ScriptEngine.h"
 
 #include <algorithm>
@@ -309,7 +310,7 @@ void Scheduler::update(float dt) {
                 continue;
             if (timer->clock.exhausted())
                 timer->deleted = true;
-            (element->target->*timer->selector)(firedDelta);
+            callSelector(element->target, timer->selector, firedDelta);
         }
     }
 

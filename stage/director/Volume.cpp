@@ -2,6 +2,7 @@
 
 #include "stage/base/Assert.h"
 #include "stage/base/Dictionary.h"
+#include "stage/base/Selector.h"
 #include "stage/director/VolumeScript.h"
 
 #include <algorithm>
@@ -67,9 +68,7 @@ void Volume::setVolume(int volume) {
             continue;
         if (!entry.fired && volume < entry.limit) {
             entry.fired = true;
-            Ref* target = entry.target;
-            SEL_VolumeHandler callback = entry.callback;
-            (target->*callback)(volume);
+            callSelector(entry.target, entry.callback, volume);
         } else if (volume > entry.limit) {
             entry.fired = false;
         }

@@ -1,5 +1,6 @@
 #include "stage/network/HttpClient.h"
 
+#include "stage/base/Selector.h"
 #include "stage/director/Director.h"
 #include "stage/director/Scheduler.h"
 #include "stage/network/HttpRequest.h"
@@ -90,8 +91,8 @@ void HttpClient::deliver(HttpEvent& event) {
     response->setTotalLength(event.totalLength);
     response->setSpeed(event.speed);
     if (event.kind == HttpEvent::kChunk) {
-        (request->getWriteTarget()->*request->getWriteSelector())(
-            this, response, event.bytes.data(), event.bytes.size());
+        callSelector(request->getWriteTarget(), request->getWriteSelector(), this, response,
+                     event.bytes.data(), event.bytes.size());
         return;
     }
     response->setSucceed(event.succeed);
@@ -99,7 +100,7 @@ void HttpClient::deliver(HttpEvent& event) {
     response->getResponseData()->swap(event.bytes);
     m_inFlight.erase(transfer);
     if (request->getTarget() && request->getSelector())
-        (request->getTarget()->*request->getSelector())(this, response);
+        callSelector(request->getTarget(), request->getSelector(), this, response);
     drop(transfer);
 }
 
