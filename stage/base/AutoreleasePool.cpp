@@ -2,6 +2,7 @@
 
 #include "stage/base/Assert.h"
 #include "stage/base/Ref.h"
+#include "stage/base/SharedInstance.h"
 
 #include <algorithm>
 
@@ -37,17 +38,12 @@ void AutoreleasePool::clear() {
     }
 }
 
-static PoolManager* s_poolManager = nullptr;
-
 PoolManager* PoolManager::sharedPoolManager() {
-    if (!s_poolManager)
-        s_poolManager = new PoolManager();
-    return s_poolManager;
+    return SharedInstance<PoolManager>::get();
 }
 
 void PoolManager::purgePoolManager() {
-    delete s_poolManager;
-    s_poolManager = nullptr;
+    SharedInstance<PoolManager>::purge();
 }
 
 PoolManager::PoolManager() {

@@ -6,6 +6,8 @@
 
 namespace stage {
 
+template <typename T> class SharedInstance;
+
 class Ref;
 
 class AutoreleasePool {
@@ -36,6 +38,7 @@ public:
     void removeObject(Ref* object);
 
 private:
+    friend class SharedInstance<PoolManager>;
     PoolManager();
     ~PoolManager();
     std::vector<AutoreleasePool*> m_pools;

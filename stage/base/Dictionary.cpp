@@ -2,37 +2,13 @@
 
 #include "stage/base/Array.h"
 #include "stage/base/Assert.h"
+#include "stage/base/RetainedMap.h"
 
 namespace stage {
 namespace {
 template <typename Map, typename Key> Ref* find(const Map& m, const Key& k) {
     auto it = m.find(k);
     return it == m.end() ? nullptr : it->second;
-}
-template <typename Map, typename Key> void put(Map& m, const Key& k, Ref* object) {
-    STAGE_ASSERT(object, "Invalid Argument!");
-    object->retain();
-    auto it = m.find(k);
-    if (it != m.end()) {
-        it->second->release();
-        it->second = object;
-    } else {
-        m.emplace(k, object);
-    }
-}
-template <typename Map, typename Key> void erase(Map& m, const Key& k) {
-    auto it = m.find(k);
-    if (it == m.end())
-        return;
-    Ref* object = it->second;
-    m.erase(it);
-    object->release();
-}
-template <typename Map> void clearAll(Map& m) {
-    Map old;
-    old.swap(m);
-    for (auto& entry : old)
-        entry.second->release();
 }
 } // namespace
 
@@ -58,25 +34,27 @@ Ref* Dictionary::objectForKey(intptr_t key) const {
 }
 
 void Dictionary::setObject(Ref* object, const std::string& key) {
+    STAGE_ASSERT(object, "Invalid Argument!");
     STAGE_ASSERT(m_ints.empty(), "this dictionary uses integer keys");
-    put(m_strings, key, object);
+    retainedMapPut(m_strings, key, object);
 }
 
 void Dictionary::setObject(Ref* object, intptr_t key) {
+    STAGE_ASSERT(object, "Invalid Argument!");
     STAGE_ASSERT(m_strings.empty(), "this dictionary uses string keys");
-    put(m_ints, key, object);
+    retainedMapPut(m_ints, key, object);
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {
-    erase(m_strings, key);
+    retainedMapErase(m_strings, key);
 }
 void Dictionary::removeObjectForKey(intptr_t key) {
-    erase(m_ints, key);
+    retainedMapErase(m_ints, key);
 }
 
 void Dictionary::removeAllObjects() {
-    clearAll(m_strings);
-    clearAll(m_ints);
+    retainedMapClear(m_strings);
+    retainedMapClear(m_ints);
 }
 
 std::vector<std::string> Dictionary::allStringKeys() const {

@@ -2,14 +2,13 @@
 
 #include "stage/base/Assert.h"
 #include "stage/base/Selector.h"
+#include "stage/base/SharedInstance.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace stage {
 namespace {
-NotificationCenter* s_sharedCenter = nullptr;
-
 struct Observer {
     Ref* target;
     SEL_CallFuncO selector;
@@ -38,13 +37,11 @@ struct NotificationCenter::Impl {
 };
 
 NotificationCenter* NotificationCenter::sharedNotificationCenter() {
-    if (!s_sharedCenter)
-        s_sharedCenter = new NotificationCenter();
-    return s_sharedCenter;
+    return SharedInstance<NotificationCenter>::get();
 }
 
 void NotificationCenter::purgeNotificationCenter() {
-    releaseAndClear(s_sharedCenter);
+    SharedInstance<NotificationCenter>::purge();
 }
 
 NotificationCenter::NotificationCenter() : m_impl(new Impl()) {}

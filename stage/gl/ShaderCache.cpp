@@ -1,6 +1,7 @@
 #include "stage/gl/ShaderCache.h"
 
 #include "stage/base/Assert.h"
+#include "stage/base/SharedInstance.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/platform/Log.h"
 
@@ -12,8 +13,6 @@ const char* const kShader_PositionTexture_uColor = "ShaderPositionTexture_uColor
 const char* const kShader_PositionTexture = "ShaderPositionTexture";
 
 namespace {
-
-ShaderCache* s_sharedShaderCache = nullptr;
 
 const char* const kPositionTextureColorVert = R"(
 attribute vec4 a_position;
@@ -91,13 +90,11 @@ void main() {
 } // namespace
 
 ShaderCache* ShaderCache::sharedShaderCache() {
-    if (!s_sharedShaderCache)
-        s_sharedShaderCache = new ShaderCache();
-    return s_sharedShaderCache;
+    return SharedInstance<ShaderCache>::get();
 }
 
 void ShaderCache::purgeSharedShaderCache() {
-    releaseAndClear(s_sharedShaderCache);
+    SharedInstance<ShaderCache>::purge();
 }
 
 ShaderCache::~ShaderCache() {

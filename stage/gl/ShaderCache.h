@@ -9,6 +9,8 @@
 
 namespace stage {
 
+template <typename T> class SharedInstance;
+
 class GLProgram;
 
 // Keys of the built-in programs.
@@ -35,6 +37,7 @@ public:
                           unsigned int attribMask, const std::string& key);
 
 private:
+    friend class SharedInstance<ShaderCache>;
     ShaderCache() = default;
     ~ShaderCache() override;
     std::map<std::string, GLProgram*> m_programs;

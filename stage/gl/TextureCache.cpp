@@ -1,5 +1,7 @@
 #include "stage/gl/TextureCache.h"
 
+#include "stage/base/RetainedMap.h"
+#include "stage/base/SharedInstance.h"
 #include "stage/base/Thread.h"
 #include "stage/director/Director.h"
 #include "stage/director/Scheduler.h"
@@ -15,8 +17,6 @@
 namespace stage {
 namespace {
 const char* const kTag = "TextureCache";
-TextureCache* s_sharedTextureCache = nullptr;
-
 // Decodes a file for a texture; null (logged) when it cannot.
 Image* decodeFile(const std::string& fullPath) {
     std::vector<unsigned char> bytes;
@@ -112,13 +112,11 @@ struct TextureCache::AsyncLoader : public Thread {
 };
 
 TextureCache* TextureCache::sharedTextureCache() {
-    if (!s_sharedTextureCache)
-        s_sharedTextureCache = new TextureCache();
-    return s_sharedTextureCache;
+    return SharedInstance<TextureCache>::get();
 }
 
 void TextureCache::purgeSharedTextureCache() {
-    releaseAndClear(s_sharedTextureCache);
+    SharedInstance<TextureCache>::purge();
 }
 
 TextureCache::TextureCache() : m_loader(std::make_unique<AsyncLoader>()) {}
@@ -241,41 +239,23 @@ Texture2D* TextureCache::textureForKey(const std::string& key) const {
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture)
         return;
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second == texture) {
-            it->second->release();
-            it = m_textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    retainedMapEraseIf(m_textures, [texture](const Texture2D* t) { return t == texture; });
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
     auto it = m_textures.find(key);
     if (it == m_textures.end())
         it = m_textures.find(keyForPath(key));
-    if (it == m_textures.end())
-        return;
-    it->second->release();
-    m_textures.erase(it);
+    if (it != m_textures.end())
+        retainedMapEraseAt(m_textures, it);
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& entry : m_textures)
-        entry.second->release();
-    m_textures.clear();
+    retainedMapClear(m_textures);
 }
 
 void TextureCache::removeUnusedTextures() {
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second->isSingleReference()) {
-            it->second->release();
-            it = m_textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    retainedMapPurgeUnused(m_textures);
 }
 
 void TextureCache::invalidateAllTextures() {

@@ -12,6 +12,8 @@
 
 namespace stage {
 
+template <typename T> class SharedInstance;
+
 class Image;
 class Texture2D;
 
@@ -50,6 +52,7 @@ public:
     unsigned int pendingAsyncCount() const;
 
 private:
+    friend class SharedInstance<TextureCache>;
     TextureCache();
     ~TextureCache() override;
     std::string keyForPath(const std::string& path) const;

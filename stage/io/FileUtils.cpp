@@ -1,5 +1,6 @@
 #include "stage/io/FileUtils.h"
 
+#include "stage/base/SharedInstance.h"
 #include "stage/io/ZipEntry.h"
 #include "stage/platform/Log.h"
 
@@ -16,8 +17,6 @@ namespace {
 const char* const kTag = "FileUtils";
 // Whole-file reads are for resources; a size beyond this is a broken or hostile header.
 constexpr uint64_t kMaxFileSize = 512ull * 1024 * 1024;
-
-FileUtils* s_sharedFileUtils = nullptr;
 
 const char* const kResPrefix = "mpq:";
 
@@ -110,14 +109,11 @@ struct FileUtils::Package {
 };
 
 FileUtils* FileUtils::sharedFileUtils() {
-    if (!s_sharedFileUtils)
-        s_sharedFileUtils = new FileUtils();
-    return s_sharedFileUtils;
+    return SharedInstance<FileUtils>::get();
 }
 
 void FileUtils::purgeFileUtils() {
-    delete s_sharedFileUtils;
-    s_sharedFileUtils = nullptr;
+    SharedInstance<FileUtils>::purge();
 }
 
 FileUtils::FileUtils() = default;

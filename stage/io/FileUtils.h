@@ -14,6 +14,8 @@
 
 namespace stage {
 
+template <typename T> class SharedInstance;
+
 class FileUtils {
 public:
     static FileUtils* sharedFileUtils();
@@ -54,6 +56,7 @@ public:
     int64_t getFreeStorageSize(const std::string& path = std::string()) const;
 
 private:
+    friend class SharedInstance<FileUtils>;
     struct ResSlot {
         ResourceDictionary dictionary;
         std::string packagePath;

@@ -1,5 +1,7 @@
 #include "stage/scene/SpriteFrameCache.h"
 
+#include "stage/base/RetainedMap.h"
+#include "stage/base/SharedInstance.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/gl/TextureCache.h"
 #include "stage/io/FileUtils.h"
@@ -15,8 +17,6 @@
 namespace stage {
 namespace {
 const char* const kTag = "SpriteFrameCache";
-SpriteFrameCache* s_sharedCache = nullptr;
-
 bool parseNumber(const std::string& token, float& value) {
     if (token.empty())
         return false;
@@ -78,13 +78,11 @@ bool parseFrame(const std::vector<std::string>& tokens, ParsedFrame& frame, std:
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::sharedSpriteFrameCache() {
-    if (!s_sharedCache)
-        s_sharedCache = new SpriteFrameCache();
-    return s_sharedCache;
+    return SharedInstance<SpriteFrameCache>::get();
 }
 
 void SpriteFrameCache::purgeSharedSpriteFrameCache() {
-    releaseAndClear(s_sharedCache);
+    SharedInstance<SpriteFrameCache>::purge();
 }
 
 SpriteFrameCache::~SpriteFrameCache() {
@@ -193,16 +191,8 @@ bool SpriteFrameCache::parseSheet(const std::string& sheet, const std::string& t
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame)
-        return;
-    frame->retain();
-    auto it = m_frames.find(name);
-    if (it != m_frames.end()) {
-        it->second->release();
-        it->second = frame;
-    } else {
-        m_frames.emplace(name, frame);
-    }
+    if (frame)
+        retainedMapPut(m_frames, name, frame);
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
@@ -215,11 +205,7 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    auto it = m_frames.find(name);
-    if (it == m_frames.end())
-        return;
-    it->second->release();
-    m_frames.erase(it);
+    retainedMapErase(m_frames, name);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetFile) {
@@ -232,21 +218,12 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetFile) 
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    for (auto& entry : m_frames)
-        entry.second->release();
-    m_frames.clear();
+    retainedMapClear(m_frames);
     m_sheets.clear();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
-    for (auto it = m_frames.begin(); it != m_frames.end();) {
-        if (it->second->isSingleReference()) {
-            it->second->release();
-            it = m_frames.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    retainedMapPurgeUnused(m_frames);
 }
 
 } // namespace stage

@@ -21,6 +21,8 @@
 
 namespace stage {
 
+template <typename T> class SharedInstance;
+
 class SpriteFrame;
 class Texture2D;
 
@@ -48,6 +50,7 @@ public:
     unsigned int count() const { return static_cast<unsigned int>(m_frames.size()); }
 
 private:
+    friend class SharedInstance<SpriteFrameCache>;
     SpriteFrameCache() = default;
     ~SpriteFrameCache() override;
     // Parses a sheet and adds its frames (all or none); added gets the new names.
