@@ -1,12 +1,11 @@
 #include "RenderFixture.h"
 
+#include "stage/director/Director.h"
 #include "stage/scene/LayerColor.h"
 #include "stage/scene/Scene.h"
 
-#include <vector>
-
 using namespace stage;
-using namespace stage_test;
+using namespace gfxtest;
 
 namespace {
 
@@ -15,8 +14,12 @@ struct PixelRect {
     bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 };
 
-class ContentClipRenderTest : public RenderFixture {
+constexpr int kSize = 64;
+
+class ContentClipRenderTest : public RenderTest {
 protected:
+    ContentClipRenderTest() : RenderTest(kSize, kSize) {}
+    static Director* director() { return Director::sharedDirector(); }
     static Layer* clipLayer(float x, float y, float w, float h) {
         Layer* layer = Layer::create();
         layer->setContentSize(Size(w, h));
@@ -38,16 +41,15 @@ protected:
         director()->mainLoop();
     }
     void expectPixels(const PixelRect& red) {
-        std::vector<uint8_t> rgba;
-        ASSERT_TRUE(surface.readPixels(rgba));
+        readFrame();
         const PixelRect green{kSize - 8, kSize - 8, kSize, kSize};
         int wrong = 0;
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
-                const uint8_t* p = pixelAt(rgba, x, y);
+                const Color4B p = pixel(x, y);
                 uint8_t r = red.contains(x, y) && !green.contains(x, y) ? 255 : 0;
                 uint8_t g = green.contains(x, y) ? 255 : 0;
-                if (p[0] != r || p[1] != g || p[2] != 0)
+                if (p.r != r || p.g != g || p.b != 0)
                     ++wrong;
             }
         }

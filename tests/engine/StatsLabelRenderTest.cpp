@@ -1,33 +1,33 @@
 #include "RenderFixture.h"
+#include "VirtualClock.h"
 
-#include "stage/platform/linux/FreeTypeTextRenderer.h"
+#include "stage/director/Director.h"
 #include "stage/scene/LabelTTF.h"
 #include "stage/scene/LayerColor.h"
 #include "stage/scene/Scene.h"
 
 using namespace stage;
-using namespace stage_test;
+using namespace gfxtest;
 
 namespace {
 
-class StatsLabelRenderTest : public RenderFixture {
+constexpr int kSize = 64;
+
+class StatsLabelRenderTest : public RenderTest {
 protected:
+    StatsLabelRenderTest() : RenderTest(kSize, kSize) {}
     void SetUp() override {
-        RenderFixture::SetUp();
-        TextRenderer::setShared(&renderer);
+        RenderTest::SetUp();
+        director()->setClock(&clock);
     }
-    void TearDown() override {
-        RenderFixture::TearDown();
-        TextRenderer::setShared(nullptr);
-    }
+    static Director* director() { return Director::sharedDirector(); }
     // Lit pixels in the lower left quarter, where the label sits.
     int litPixelsLowerLeft() {
-        std::vector<uint8_t> rgba;
-        EXPECT_TRUE(surface.readPixels(rgba));
+        readFrame();
         int lit = 0;
         for (int y = 0; y < kSize / 2; ++y)
             for (int x = 0; x < kSize / 2; ++x)
-                if (pixelAt(rgba, x, y)[0] > 128)
+                if (pixel(x, y).r > 128)
                     ++lit;
         return lit;
     }
@@ -37,11 +37,10 @@ protected:
             clock.advanceSeconds(0.125);
         }
     }
-    FreeTypeTextRenderer renderer{QN_FONT_FILE};
+    stage_test::VirtualClock clock;
 };
 
 TEST_F(StatsLabelRenderTest, ShowsFrameRateAndDrawCallsEveryHalfSecond) {
-    ASSERT_TRUE(renderer.isValid());
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
     director()->runWithScene(scene);

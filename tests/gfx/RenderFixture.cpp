@@ -2,6 +2,7 @@
 
 #include "stage/base/AutoreleasePool.h"
 #include "stage/director/Director.h"
+#include "stage/director/NotificationCenter.h"
 #include "stage/gl/DrawPrimitives.h"
 #include "stage/gl/DrawStats.h"
 #include "stage/gl/GLStateCache.h"
@@ -13,6 +14,7 @@
 #include "stage/platform/TextRenderer.h"
 #include "stage/scene/Node.h"
 #include "stage/scene/SpriteFrameCache.h"
+#include "stage/script/ScriptEngine.h"
 
 #include <GLES2/gl2.h>
 #include <cstdlib>
@@ -22,13 +24,13 @@ namespace gfxtest {
 using namespace stage;
 
 void RenderTest::SetUp() {
-    ASSERT_TRUE(m_surface.init(kWidth, kHeight)) << m_surface.lastError();
+    ASSERT_TRUE(m_surface.init(m_width, m_height)) << m_surface.lastError();
     ASSERT_TRUE(m_renderer.isValid());
     TextRenderer::setShared(&m_renderer);
     GLStateCache::invalidateStateCache();
     ShaderCache::sharedShaderCache()->loadDefaultShaders();
     DrawPrimitives::init();
-    m_view.setFrameSize(kWidth, kHeight);
+    m_view.setFrameSize(m_width, m_height);
     Director::sharedDirector()->setOpenGLView(&m_view);
 }
 
@@ -38,8 +40,11 @@ void RenderTest::TearDown() {
     TextureCache::purgeSharedTextureCache();
     Director::purgeSharedDirector();
     drainPool();
+    NotificationCenter::purgeNotificationCenter();
+    ScriptEngineManager::purgeSharedManager();
     DrawPrimitives::free();
     ShaderCache::purgeSharedShaderCache();
+    GLStateCache::invalidateStateCache();
     TextRenderer::setShared(nullptr);
     m_surface.destroy();
 }
@@ -60,13 +65,17 @@ unsigned int RenderTest::render(Node* node) {
     stack->pop();
     const unsigned int calls = getDrawCalls();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_TRUE(m_surface.readPixels(m_frame));
+    readFrame();
     return calls;
+}
+
+void RenderTest::readFrame() {
+    EXPECT_TRUE(m_surface.readPixels(m_frame));
 }
 
 Color4B RenderTest::pixel(int x, int y) const {
     // readPixels gives the top row first.
-    const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+    const size_t i = (static_cast<size_t>(m_height - 1 - y) * m_width + x) * 4;
     return Color4B(m_frame[i], m_frame[i + 1], m_frame[i + 2], m_frame[i + 3]);
 }
 
