@@ -61,6 +61,50 @@ TEST_F(ClientHttpTest, TheHandlerIsReleasedWithTheRequest) {
     EXPECT_NE(kind, "function");
 }
 
+// The generated bindings, as a script calls them.
+TEST_F(ClientHttpTest, ScriptsGetPostAndAskTheLocalAddress) {
+    ASSERT_EQ(
+        script.run("got = {}\n"
+                   "ClientHttp:doGet('" +
+                   url("/text") +
+                   "', function(code, data) got.get = {code, data} end)\n"
+                   "ClientHttp:doPost('" +
+                   url("/echo") +
+                   "', function(code, data) got.post = {code, data} end, 'name=qn&level=3', 7)\n"
+                   "ip = ClientHttp:getLocalIp()"),
+        "");
+    runFramesUntil([this] { return script.eval("got.get and got.post and true") == "true"; });
+    EXPECT_EQ(script.eval("got.get[1], got.get[2]"), expected("200, 'hello from the test server'"));
+    EXPECT_EQ(script.eval("got.post[1], got.post[2]"), expected("200, 'name=qn'"));
+    EXPECT_EQ(script.eval("ip"), expected("'" + ClientHttp::getLocalIp() + "'"));
+}
+
+// A script's body length cannot reach outside the text it gives.
+TEST_F(ClientHttpTest, AScriptPostSendsNoMoreThanItsText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"'abc', 2", "'ab'"}, {"'abc', 3", "'abc'"}, {"'abc', 2^53", "'abc'"},
+        {"'abc', -1", "''"},  {"'abc', 0/0", "''"},  {"nil, 5", "''"},
+        {"", "''"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(script.run("got = nil\nClientHttp:doPost('" + url("/echo") +
+                             "', function(code, data) got = {code = code, data = data} end" +
+                             (*c.first ? ", " : "") + c.first + ")"),
+                  "")
+            << c.first;
+        EXPECT_EQ(result(), expected(std::string("200, ") + c.second)) << c.first;
+    }
+}
+
+TEST_F(ClientHttpTest, AScriptCallWithABadUrlFailsCleanly) {
+    // No URL is a request that fails; a URL that is no text is refused by the binding.
+    ASSERT_EQ(script.run("ClientHttp:doGet(nil, function(code, data) got = {code = code, "
+                         "data = data} end)"),
+              "");
+    EXPECT_EQ(result(), expected("0, ''"));
+    EXPECT_NE(script.run("ClientHttp:doPost({}, function() end, 'x', 1)"), "");
+}
+
 TEST(ClientHttpLocalIp, IsAnIpv4AddressOfThisHost) {
     const std::string ip = ClientHttp::getLocalIp();
     sockaddr_in address{};

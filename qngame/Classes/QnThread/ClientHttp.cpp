@@ -7,6 +7,7 @@
 #include "stage/script/ScriptEngine.h"
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <netdb.h>
 #include <unistd.h>
 
@@ -59,6 +60,23 @@ void ClientHttp::doPost(const char* url, int handler, char* data, int length) {
         stage::logPrint(stage::LOG_ERROR, "TAG", "ClientHttp::doPost: length %d, no body sent",
                         length);
     send(target, request);
+}
+
+void ClientHttp::doPostText(const char* url, int handler, const char* data, double length) {
+    const size_t available = data ? std::strlen(data) : 0;
+    size_t size = 0;
+    if (!(length >= 0)) {
+        stage::logPrint(stage::LOG_ERROR, "TAG", "ClientHttp::doPost: length %g, no body sent",
+                        length);
+    } else if (length > static_cast<double>(available)) {
+        stage::logPrint(stage::LOG_ERROR, "TAG",
+                        "ClientHttp::doPost: length %g beyond the %zu bytes given, those sent",
+                        length, available);
+        size = available;
+    } else {
+        size = static_cast<size_t>(length);
+    }
+    doPost(url, handler, const_cast<char*>(data), static_cast<int>(size));
 }
 
 void ClientHttp::onHttpRequestCompleted(stage::HttpClient* client, stage::HttpResponse* response) {

@@ -26,6 +26,9 @@ public:
     static void doGet(const char* url, int handler);
     // A POST of url with the length bytes at data as its body (none when data is null).
     static void doPost(const char* url, int handler, char* data, int length);
+    // doPost as scripts call it: the body is the first length bytes of the text data; a
+    // length past its end sends the whole text, a negative one (or not a number) none.
+    static void doPostText(const char* url, int handler, const char* data, double length);
     // The first IPv4 address of this host's name as dotted text, "0" when it has none.
     static std::string getLocalIp();
 
