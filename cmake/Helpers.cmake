@@ -2,7 +2,7 @@
 function(qn_project_paths target)
   target_compile_definitions(${target} PRIVATE
     QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QN_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    QN_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+    QN_SHARED_DATA_DIR="${QN_SHARED_DATA}")
 endfunction()
 
 # qn_add_test(NAME <name> LABELS <label...> SOURCES <src...> [LIBS <lib...>])
@@ -14,6 +14,7 @@ function(qn_add_test)
   find_package(GTest REQUIRED)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   qn_project_paths(${T_NAME})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
 endfunction()
 

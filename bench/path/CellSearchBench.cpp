@@ -84,7 +84,9 @@ void compare(benchmark::State& state, const GridCase* gridCase, const char* run,
              const std::vector<std::pair<std::string, Search>>& sides) {
     GridWorkload* w = workload(*gridCase);
     if (!w) {
-        state.SkipWithError("map file missing");
+        state.SkipWithError(("skipped: cannot read the shared data " + kMaps + gridCase->file +
+                             " (set QN_SHARED_DATA to its folder)")
+                                .c_str());
         return;
     }
     for (auto _ : state) {

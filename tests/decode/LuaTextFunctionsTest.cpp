@@ -1,4 +1,5 @@
 #include "LuaTestState.h"
+#include "SharedData.h"
 
 #include "lua_normal/LuaTextFunctions.h"
 #include "lua_normal/QnXMLTab.h"
@@ -11,7 +12,8 @@ struct TextCase {
     const char* expected;
 };
 
-// The test program links the block compiled from the real keyword list.
+// The test program links the block compiled from the real keyword list, or the sample's
+// when the shared data is absent.
 class LuaTextFunctionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,6 +35,7 @@ protected:
 };
 
 TEST_F(LuaTextFunctionsTest, FilterKeysMasksTheFirstKeyword) {
+    QN_SKIP_WITHOUT_SHARED_DATA("keywords/zh.txt");
     expectAll({
         {"string.filterKeys('ab下贱cd仆街')", "true, \"ab**cd仆街\""},
         {"string.filterKeys('好 仆街')", "true, \"好 **\""},

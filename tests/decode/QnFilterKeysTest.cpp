@@ -1,5 +1,6 @@
 #include "lua_normal/QnFilterKeys.h"
 #include "KeywordAutomaton.h"
+#include "SharedData.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -96,7 +97,8 @@ TEST(QnFilterKeysTest, FindsTheKeywordThatEndsFirst) {
 }
 
 TEST(QnFilterKeysTest, RealListAgreesWithBruteForce) {
-    std::vector<std::string> list = readList(QN_SHARED_DATA_DIR "/keywords/zh.txt");
+    QN_SKIP_WITHOUT_SHARED_DATA("keywords/zh.txt");
+    std::vector<std::string> list = readList(sharedDataPath("keywords/zh.txt"));
     ASSERT_GT(list.size(), 300u);
     Automaton automaton(list);
     // Every keyword alone, then texts stitched from keyword pieces and filler.
