@@ -11,7 +11,7 @@ PACKAGES=(
   libegl-dev libgles-dev libgl1-mesa-dri libx11-dev xvfb
   default-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
-  python3 openssl
+  python3 openssl clang-format
 )
 
 missing=()
