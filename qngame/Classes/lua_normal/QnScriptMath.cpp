@@ -67,7 +67,6 @@ int qn_lua_os_milli(lua_State* L) {
 }
 
 int qn_lua_os_micro(lua_State* L) {
-    lua_pushnumber(L,
-                   static_cast<double>(stage::Clock::timer()->nowMicros()));
+    lua_pushnumber(L, static_cast<double>(stage::Clock::timer()->nowMicros()));
     return 1;
 }
