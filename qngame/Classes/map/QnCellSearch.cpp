@@ -6,16 +6,17 @@
 
 void QnCellSearch::prepare(const QnWallGrid& grid, int mask) {
     const long stride = grid.columns() + 2 * kFrame, rows = grid.rows() + 2 * kFrame;
-    if (m_flags.size() == static_cast<size_t>(stride * rows) && m_stride == stride &&
-        m_flags_revision == grid.revision() && m_flags_mask == mask)
+    if (m_words.size() == static_cast<size_t>(stride * rows) && m_stride == stride &&
+        m_words_revision == grid.revision() && m_words_mask == mask)
         return;
     m_stride = stride;
-    m_flags_revision = grid.revision();
-    m_flags_mask = mask;
-    m_flags.assign(static_cast<size_t>(stride * rows), kBlocks);
+    m_words_revision = grid.revision();
+    m_words_mask = mask;
+    m_words.assign(static_cast<size_t>(stride * rows), kNoCost << 2 | kBlocks);
     for (int row = 0; row < grid.rows(); ++row) {
         for (int col = 0; col < grid.columns(); ++col) {
-            m_flags[framed(col, row)] = (grid.isPathLegle(col, row, mask) ? kLegal : 0) |
+            m_words[framed(col, row)] = kNoCost << 2 |
+                                        (grid.isPathLegle(col, row, mask) ? kLegal : 0) |
                                         (grid.isCellBlocked(col, row, mask) ? kBlocks : 0);
         }
     }
@@ -29,11 +30,27 @@ bool QnCellSearch::search(const QnWallGrid& grid, QnGridCell start, QnGridCell e
     int dearest = 0;
     for (int n = 0; n < QnWallGrid::kDirections; ++n)
         dearest = std::max(dearest, grid.stepCost(n));
-    const double bound = static_cast<double>(m_flags.size()) * dearest +
-                         static_cast<double>(m_stride + m_flags.size() / m_stride) * dearest;
-    if (bound < std::numeric_limits<int32_t>::max())
+    const double bound = static_cast<double>(m_words.size()) * dearest +
+                         static_cast<double>(m_stride + m_words.size() / m_stride) * dearest;
+    if (bound < kNoCost)
         return m_narrow.run(*this, grid, start, end, chain);
     return m_wide.run(*this, grid, start, end, chain);
+}
+
+template <typename Cost>
+Cost QnCellSearch::Core<Cost>::costAt(const uint32_t* words, long cell) const {
+    if (kInWords)
+        return static_cast<Cost>(words[cell] >> 2);
+    const Slot& slot = m_cells[cell];
+    return slot.stamp == m_generation ? slot.g : std::numeric_limits<Cost>::max();
+}
+
+template <typename Cost>
+void QnCellSearch::Core<Cost>::setCost(uint32_t* words, long cell, Cost g) {
+    if (kInWords)
+        words[cell] = static_cast<uint32_t>(g) << 2 | (words[cell] & kFlagBits);
+    else
+        m_cells[cell] = {m_generation, g};
 }
 
 template <typename Cost> void QnCellSearch::Core<Cost>::rise(int pos, const Entry& e) {
@@ -78,18 +95,37 @@ template <typename Cost> typename QnCellSearch::Core<Cost>::Entry QnCellSearch::
 }
 
 template <typename Cost>
-bool QnCellSearch::Core<Cost>::run(const QnCellSearch& frame, const QnWallGrid& grid,
-                                   QnGridCell start, QnGridCell end,
-                                   std::vector<QnGridCell>& chain) {
-    chain.clear();
-    if (m_cells.size() != frame.m_flags.size()) {
-        m_cells.assign(frame.m_flags.size(), Slot{0, 0});
-        m_generation = 0;
+bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
+                                   QnGridCell end, std::vector<QnGridCell>& chain) {
+    const bool found = search(frame, grid, start, end, chain);
+    // The words carry no cost into the next search: every cell with a node gets its
+    // "none" back (the cells without one never lost it).
+    if (kInWords) {
+        uint32_t* words = frame.m_words.data();
+        for (const Node& n : m_nodes) {
+            // Only a start far off the grid lies outside the words; it set no cost.
+            if (n.col >= -kFrame && n.row >= -kFrame && n.col < grid.columns() + kFrame &&
+                n.row < grid.rows() + kFrame)
+                words[frame.framed(n.col, n.row)] |= ~kFlagBits;
+        }
     }
-    if (++m_generation == 0) {
-        for (Slot& s : m_cells)
-            s.stamp = 0;
-        m_generation = 1;
+    return found;
+}
+
+template <typename Cost>
+bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
+                                      QnGridCell end, std::vector<QnGridCell>& chain) {
+    chain.clear();
+    if (!kInWords) {
+        if (m_cells.size() != frame.m_words.size()) {
+            m_cells.assign(frame.m_words.size(), Slot{0, 0});
+            m_generation = 0;
+        }
+        if (++m_generation == 0) {
+            for (Slot& s : m_cells)
+                s.stamp = 0;
+            m_generation = 1;
+        }
     }
     m_nodes.clear();
     m_heap.clear();
@@ -101,7 +137,7 @@ bool QnCellSearch::Core<Cost>::run(const QnCellSearch& frame, const QnWallGrid& 
         offsets[n] = QnWallGrid::kNeighbourDy[n] * frame.m_stride + QnWallGrid::kNeighbourDx[n];
     }
     const Cost colCost = costs[2], rowCost = costs[1];
-    const unsigned char* flags = frame.m_flags.data();
+    uint32_t* words = frame.m_words.data();
 
     // A start beyond the inner ring of outside cells has no neighbour in the grid; only
     // a start can lie out there.
@@ -110,7 +146,7 @@ bool QnCellSearch::Core<Cost>::run(const QnCellSearch& frame, const QnWallGrid& 
                            start.row <= grid.rows() + kFrame - 2;
     m_nodes.push_back({start.col, start.row, -1, 0});
     if (startNear)
-        m_cells[frame.framed(start.col, start.row)] = {m_generation, 0};
+        setCost(words, frame.framed(start.col, start.row), 0);
 
     // The nodes of the latest expansion wait in a small buffer beside the heap: the
     // next node is the least of both, and a move that heads straight on is popped
@@ -139,7 +175,7 @@ bool QnCellSearch::Core<Cost>::run(const QnCellSearch& frame, const QnWallGrid& 
         const Node cur = m_nodes[current];
         const long here = startNear ? frame.framed(cur.col, cur.row) : 0;
         // A cheaper node has taken the cell since: this one left the open set then.
-        if (startNear && m_cells[here].g != cur.g)
+        if (startNear && costAt(words, here) != cur.g)
             continue;
         if (cur.col == end.col && cur.row == end.row) {
             for (int n = current; n >= 0; n = m_nodes[n].parent)
@@ -149,25 +185,40 @@ bool QnCellSearch::Core<Cost>::run(const QnCellSearch& frame, const QnWallGrid& 
         }
         if (!startNear)
             continue;
+        // Which moves open a cell more cheaply, worked out for all eight at once and
+        // without a branch each (on a broken grid which way each goes is a guess); then
+        // those moves in direction order, as one pass over the directions would.
+        uint32_t near[QnWallGrid::kDirections];
+        for (int n = 0; n < QnWallGrid::kDirections; ++n)
+            near[n] = words[here + offsets[n]];
+        // No squeezing between two blocking cells: a diagonal move passes the straight
+        // neighbours beside it (up or down, and left or right).
+        const uint32_t up = near[0] & kBlocks, down = near[1] & kBlocks;
+        const uint32_t left = near[2] & kBlocks, right = near[3] & kBlocks;
+        const bool squeezed[QnWallGrid::kDirections] = {false,
+                                                        false,
+                                                        false,
+                                                        false,
+                                                        (up & left) != 0,
+                                                        (up & right) != 0,
+                                                        (down & right) != 0,
+                                                        (down & left) != 0};
+        unsigned moves = 0;
         for (int n = 0; n < QnWallGrid::kDirections; ++n) {
-            const long there = here + offsets[n];
-            if (!(flags[there] & kLegal))
-                continue;
-            // No squeezing between two blocking cells; a straight move has none beside it.
-            if (n >= 4 && (flags[here + offsets[n] - QnWallGrid::kNeighbourDx[n]] & kBlocks) &&
-                (flags[here + QnWallGrid::kNeighbourDx[n]] & kBlocks))
-                continue;
+            const bool open = (near[n] & kLegal) != 0;
+            const bool cheaper = costAt(words, here + offsets[n]) > cur.g + costs[n];
+            moves |= static_cast<unsigned>(open & !squeezed[n] & cheaper) << n;
+        }
+        for (; moves; moves &= moves - 1) {
+            const int n = __builtin_ctz(moves);
             const Cost g = cur.g + costs[n];
-            Slot& slot = m_cells[there];
-            if (slot.stamp == m_generation && slot.g <= g)
-                continue;
             const int nc = cur.col + QnWallGrid::kNeighbourDx[n];
             const int nr = cur.row + QnWallGrid::kNeighbourDy[n];
             const Cost h = static_cast<Cost>(std::abs(nc - end.col)) * colCost +
                            static_cast<Cost>(std::abs(nr - end.row)) * rowCost;
             const int node = static_cast<int>(m_nodes.size());
             m_nodes.push_back({nc, nr, current, g});
-            slot = {m_generation, g};
+            setCost(words, here + offsets[n], g);
             fresh[freshCount++] = Entry(g + h, node);
         }
         // The current node now counts as closed: it holds its cell and is out of the heap.

@@ -41,17 +41,22 @@ public:
                 std::vector<QnGridCell>& chain);
 
 private:
-    // The grid is read through a copy framed by two rings of outside cells, one byte a
-    // cell, so that a move needs neither bounds checks nor index arithmetic.
+    // The grid is read through a copy framed by two rings of outside cells, one word a
+    // cell, so that a move needs neither bounds checks nor index arithmetic. The word's
+    // two low bits say whether a move may enter the cell and whether it blocks a
+    // squeeze; with 32-bit costs, its upper bits hold the cost of the cell's current
+    // node (all ones for none), so that one read answers both questions.
     static constexpr int kFrame = 2;
-    static constexpr unsigned char kLegal = 1, kBlocks = 2;
+    static constexpr uint32_t kLegal = 1, kBlocks = 2, kFlagBits = 3;
+    static constexpr uint32_t kNoCost = ~0u >> 2;
 
     // The search proper, for one width of costs: 32 bits whenever no path on the grid
-    // can cost more, which keeps the per-cell and per-node records small.
+    // can cost more than the word holds, which keeps the per-cell and per-node records
+    // small.
     template <typename Cost> class Core {
     public:
-        bool run(const QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
-                 QnGridCell end, std::vector<QnGridCell>& chain);
+        bool run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start, QnGridCell end,
+                 std::vector<QnGridCell>& chain);
 
     private:
         struct Node {
@@ -64,6 +69,12 @@ private:
             uint32_t stamp; // the search that last gave the cell a node
             Cost g;         // that node's cost; an older node of the cell costs more
         };
+        static constexpr bool kInWords = sizeof(Cost) == 4;
+        bool search(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start, QnGridCell end,
+                    std::vector<QnGridCell>& chain);
+        // The cost of the cell's current node, or more than any path costs.
+        Cost costAt(const uint32_t* words, long cell) const;
+        void setCost(uint32_t* words, long cell, Cost g);
         // Moves e up from pos to where it belongs and stores it there.
         void rise(int pos, const Entry& e);
         void push(const Entry& e);
@@ -71,7 +82,7 @@ private:
 
         std::vector<Node> m_nodes;
         std::vector<Entry> m_heap;
-        std::vector<Slot> m_cells;
+        std::vector<Slot> m_cells; // 64-bit costs only
         uint32_t m_generation = 0;
     };
 
@@ -82,9 +93,9 @@ private:
 
     Core<int32_t> m_narrow;
     Core<int64_t> m_wide;
-    // The framed move flags, for the grid revision and mask they were made from.
-    std::vector<unsigned char> m_flags;
-    uint64_t m_flags_revision = 0;
-    int m_flags_mask = 0;
+    // The framed cell words, for the grid revision and mask they were made from.
+    std::vector<uint32_t> m_words;
+    uint64_t m_words_revision = 0;
+    int m_words_mask = 0;
     long m_stride = 0;
 };
