@@ -94,6 +94,49 @@ template <typename Cost> typename QnCellSearch::Core<Cost>::Entry QnCellSearch::
     return top;
 }
 
+template <typename Cost> void QnCellSearch::Core<Cost>::openPush(const Entry& e) {
+    if (kInWords && m_buckets.holds(e.cost()))
+        m_buckets.insert(e.cost(), e.node());
+    else
+        push(e);
+}
+
+template <typename Cost> void QnCellSearch::Core<Cost>::slideWindow() {
+    // Room below the least f: a diagonal step towards the end lowers f.
+    m_buckets.reset(m_heap.front().cost() - QnCellBuckets::kWidth / 8);
+    std::vector<Entry> rest;
+    rest.reserve(m_heap.size());
+    for (const Entry& e : m_heap) {
+        if (m_buckets.holds(e.cost()))
+            m_buckets.insert(e.cost(), e.node());
+        else
+            rest.push_back(e);
+    }
+    m_heap.clear();
+    for (const Entry& e : rest)
+        push(e);
+}
+
+template <typename Cost>
+typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openLeast(bool take) {
+    if (kInWords) {
+        if (m_buckets.empty() && !m_heap.empty() && !m_buckets.holds(m_heap.front().cost()))
+            slideWindow();
+        if (!m_buckets.empty()) {
+            int64_t f;
+            int node;
+            m_buckets.least(f, node);
+            const Entry inBuckets(static_cast<Cost>(f), node);
+            if (m_heap.empty() || inBuckets.before(m_heap.front())) {
+                if (take)
+                    m_buckets.popLeast();
+                return inBuckets;
+            }
+        }
+    }
+    return take ? pop() : m_heap.front();
+}
+
 template <typename Cost>
 bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
                                    QnGridCell end, std::vector<QnGridCell>& chain) {
@@ -156,20 +199,24 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
     int freshCount = 1;
     fresh[0] = Entry(0, 0);
 
-    while (freshCount > 0 || !m_heap.empty()) {
+    if (kInWords)
+        m_buckets.reset(static_cast<int64_t>(std::abs(start.col - end.col)) * colCost +
+                        static_cast<int64_t>(std::abs(start.row - end.row)) * rowCost -
+                        QnCellBuckets::kWidth / 2);
+    while (freshCount > 0 || !openEmpty()) {
         int least = -1;
         for (int i = 0; i < freshCount; ++i)
             if (least < 0 || fresh[i].before(fresh[least]))
                 least = i;
         int current;
-        if (least >= 0 && (m_heap.empty() || fresh[least].before(m_heap.front()))) {
+        if (least >= 0 && (openEmpty() || fresh[least].before(openLeast(false)))) {
             current = fresh[least].node();
             fresh[least] = fresh[--freshCount];
         } else {
-            current = pop().node();
+            current = openLeast(true).node();
         }
         for (int i = 0; i < freshCount; ++i)
-            push(fresh[i]);
+            openPush(fresh[i]);
         freshCount = 0;
 
         const Node cur = m_nodes[current];

@@ -6,6 +6,7 @@
 // skipped when the open or the closed set holds it with g <= the new g, otherwise a new
 // node replaces the old one. Replaced nodes stay alive until the search ends, so parent
 // chains through them resolve as they did when they were built.
+#include "map/QnCellBuckets.h"
 #include "map/QnWallGrid.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ template <> struct QnCellOpenEntry<int32_t> {
         : key(static_cast<uint64_t>(static_cast<uint32_t>(f)) << 32 |
               ~static_cast<uint32_t>(node)) {}
     int node() const { return static_cast<int>(~static_cast<uint32_t>(key)); }
+    int64_t cost() const { return static_cast<int32_t>(key >> 32); }
     bool before(const QnCellOpenEntry& o) const { return key < o.key; }
 };
 template <> struct QnCellOpenEntry<int64_t> {
@@ -29,6 +31,7 @@ template <> struct QnCellOpenEntry<int64_t> {
     QnCellOpenEntry() = default;
     QnCellOpenEntry(int64_t f_, int node) : f(f_), index(node) {}
     int node() const { return index; }
+    int64_t cost() const { return f; }
     bool before(const QnCellOpenEntry& o) const { return f < o.f || (f == o.f && index > o.index); }
 };
 
@@ -79,10 +82,20 @@ private:
         void rise(int pos, const Entry& e);
         void push(const Entry& e);
         Entry pop();
+        // The open set: with 32-bit costs, the buckets for the f values in their window
+        // and the heap for the rest; otherwise the heap alone.
+        bool openEmpty() const { return m_heap.empty() && (!kInWords || m_buckets.empty()); }
+        void openPush(const Entry& e);
+        // The least entry, taken out when `take` is set; the open set must not be empty.
+        Entry openLeast(bool take);
+        // Moves the window to the heap's least f and the heap's entries that fall in it
+        // to the buckets.
+        void slideWindow();
 
         std::vector<Node> m_nodes;
         std::vector<Entry> m_heap;
         std::vector<Slot> m_cells; // 64-bit costs only
+        QnCellBuckets m_buckets;   // 32-bit costs only
         uint32_t m_generation = 0;
     };
 

@@ -1,0 +1,54 @@
+#include "map/QnCellBuckets.h"
+
+void QnCellBuckets::reset(int64_t base) {
+    if (m_head.empty()) {
+        m_head.assign(kWidth, -1);
+        m_used.assign(kWidth / 64, 0);
+    }
+    // Only the buckets still in use need clearing.
+    for (int w = m_count ? m_cursor / 64 : kWidth / 64; w < kWidth / 64; ++w) {
+        for (uint64_t bits = m_used[w]; bits; bits &= bits - 1)
+            m_head[w * 64 + __builtin_ctzll(bits)] = -1;
+        m_used[w] = 0;
+    }
+    m_base = base;
+    m_cursor = kWidth;
+    m_count = 0;
+}
+
+void QnCellBuckets::insert(int64_t f, int node) {
+    const int b = static_cast<int>(f - m_base);
+    if (m_next.size() <= static_cast<size_t>(node))
+        m_next.resize(static_cast<size_t>(node) * 2 + 64);
+    int* link = &m_head[b];
+    // Nodes come mostly in ascending order, so the new one usually leads its bucket.
+    while (*link > node)
+        link = &m_next[*link];
+    m_next[node] = *link;
+    *link = node;
+    m_used[b / 64] |= uint64_t(1) << (b % 64);
+    if (b < m_cursor)
+        m_cursor = b;
+    ++m_count;
+}
+
+void QnCellBuckets::least(int64_t& f, int& node) {
+    int w = m_cursor / 64;
+    uint64_t bits = m_used[w] & (~uint64_t(0) << (m_cursor % 64));
+    while (!bits)
+        bits = m_used[++w];
+    m_cursor = w * 64 + __builtin_ctzll(bits);
+    f = m_base + m_cursor;
+    node = m_head[m_cursor];
+}
+
+void QnCellBuckets::popLeast() {
+    int64_t f;
+    int node;
+    least(f, node);
+    const int next = m_next[node];
+    m_head[m_cursor] = next;
+    if (next < 0)
+        m_used[m_cursor / 64] &= ~(uint64_t(1) << (m_cursor % 64));
+    --m_count;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A window of buckets over the f values of the cell search's open set (32-bit costs):
+// one bucket per f, each a list of node indices with the largest (newest) first, so that
+// the least entry is the head of the lowest bucket in use, found through a bitmap. The
+// order is the open set's own: lowest f, then the newest node. Entries whose f lies
+// outside the window stay in the search's heap.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class QnCellBuckets {
+public:
+    static constexpr int kWidth = 1 << 16;
+
+    // Empties the buckets and places the window at [base, base + kWidth). The buckets
+    // take their memory on first use.
+    void reset(int64_t base);
+    int64_t base() const { return m_base; }
+    bool holds(int64_t f) const { return f >= m_base && f - m_base < kWidth; }
+    bool empty() const { return m_count == 0; }
+    void insert(int64_t f, int node);
+    // The least entry; the buckets must not be empty.
+    void least(int64_t& f, int& node);
+    void popLeast();
+
+private:
+    std::vector<int> m_head;      // per bucket, -1 when empty
+    std::vector<uint64_t> m_used; // one bit per bucket
+    std::vector<int> m_next;      // per node: the next (older) node of its bucket, -1 at the end
+    int64_t m_base = 0;
+    int m_cursor = kWidth; // no bucket below it is in use
+    int m_count = 0;
+};
