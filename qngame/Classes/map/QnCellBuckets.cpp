@@ -43,9 +43,8 @@ void QnCellBuckets::least(int64_t& f, int& node) {
 }
 
 void QnCellBuckets::popLeast() {
-    int64_t f;
-    int node;
-    least(f, node);
+    // least() has just moved the cursor to the least bucket.
+    const int node = m_head[m_cursor];
     const int next = m_next[node];
     m_head[m_cursor] = next;
     if (next < 0)

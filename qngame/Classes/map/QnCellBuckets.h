@@ -21,6 +21,7 @@ public:
     void insert(int64_t f, int node);
     // The least entry; the buckets must not be empty.
     void least(int64_t& f, int& node);
+    // Takes out the entry that least() gave last.
     void popLeast();
 
 private:

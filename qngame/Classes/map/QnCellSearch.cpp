@@ -118,7 +118,8 @@ template <typename Cost> void QnCellSearch::Core<Cost>::slideWindow() {
 }
 
 template <typename Cost>
-typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openLeast(bool take) {
+typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openLeast() {
+    m_least_in_buckets = false;
     if (kInWords) {
         if (m_buckets.empty() && !m_heap.empty() && !m_buckets.holds(m_heap.front().cost()))
             slideWindow();
@@ -128,13 +129,23 @@ typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openLeast(boo
             m_buckets.least(f, node);
             const Entry inBuckets(static_cast<Cost>(f), node);
             if (m_heap.empty() || inBuckets.before(m_heap.front())) {
-                if (take)
-                    m_buckets.popLeast();
+                m_least_in_buckets = true;
                 return inBuckets;
             }
         }
     }
-    return take ? pop() : m_heap.front();
+    return m_heap.front();
+}
+
+template <typename Cost>
+typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openTake() {
+    if (!m_least_in_buckets)
+        return pop();
+    int64_t f;
+    int node;
+    m_buckets.least(f, node);
+    m_buckets.popLeast();
+    return Entry(static_cast<Cost>(f), node);
 }
 
 template <typename Cost>
@@ -209,11 +220,13 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
             if (least < 0 || fresh[i].before(fresh[least]))
                 least = i;
         int current;
-        if (least >= 0 && (openEmpty() || fresh[least].before(openLeast(false)))) {
+        if (least >= 0 && (openEmpty() || fresh[least].before(openLeast()))) {
             current = fresh[least].node();
             fresh[least] = fresh[--freshCount];
         } else {
-            current = openLeast(true).node();
+            if (least < 0)
+                openLeast();
+            current = openTake().node();
         }
         for (int i = 0; i < freshCount; ++i)
             openPush(fresh[i]);

@@ -86,8 +86,10 @@ private:
         // and the heap for the rest; otherwise the heap alone.
         bool openEmpty() const { return m_heap.empty() && (!kInWords || m_buckets.empty()); }
         void openPush(const Entry& e);
-        // The least entry, taken out when `take` is set; the open set must not be empty.
-        Entry openLeast(bool take);
+        // The least entry; the open set must not be empty. openTake() takes out the
+        // entry that openLeast() gave last.
+        Entry openLeast();
+        Entry openTake();
         // Moves the window to the heap's least f and the heap's entries that fall in it
         // to the buckets.
         void slideWindow();
@@ -96,6 +98,7 @@ private:
         std::vector<Entry> m_heap;
         std::vector<Slot> m_cells; // 64-bit costs only
         QnCellBuckets m_buckets;   // 32-bit costs only
+        bool m_least_in_buckets = false;
         uint32_t m_generation = 0;
     };
 
