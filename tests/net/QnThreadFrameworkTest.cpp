@@ -61,6 +61,41 @@ private:
     std::atomic<int>& m_releases;
 };
 
+// A command set beside the connection's: command 50 (value) starts a worker that hands
+// back a record of kind 60 carrying the value, which that kind pushes before "msg".
+class EchoCommands : public IQnThreadCommands {
+public:
+    void QnThreadInitAll() override {}
+    bool QnThreadLuaRequest(int command, IQnScriptGet* get, IQnThreadCreate* create) override {
+        if (command != 50)
+            return false;
+        create->QnThreadCreate(new ValueBody(get->QnScriptGetInt(2)));
+        return true;
+    }
+    void QnThreadCancelAll() override {}
+
+    static void pushValue(IQnScriptPut* put, QnThreadDict* dict) {
+        int value = 0;
+        dict->visit("value", value);
+        put->QnScriptPutInt(value);
+    }
+
+private:
+    class ValueBody : public IQnThreadInst {
+    public:
+        explicit ValueBody(int value) : m_value(value) {}
+        void QnThreadRun(IQnThreadNotify* notify) override {
+            QnThreadDict* dict = QnThreadDict::dictQuest();
+            dict->input("msg", 60);
+            dict->input("value", m_value);
+            notify->QnThreadNotify(dict);
+        }
+
+    private:
+        int m_value;
+    };
+};
+
 class QnThreadFramework : public ::testing::Test {
 protected:
     ScriptedNet net;
@@ -119,6 +154,21 @@ TEST_F(QnThreadFramework, RecordsOfAWorkerArriveInOrderWithinOneFrame) {
         EXPECT_EQ(got[i].msg, 5 + i);
         EXPECT_EQ(got[i].argumentCount, 1); // not a server frame: (msg) only
     }
+}
+
+TEST_F(QnThreadFramework, ARegisteredCommandSetServesItsCommandsAndRecords) {
+    static EchoCommands echo; // the framework keeps it for the rest of the program
+    static const bool registered = [] {
+        QnThread::QnSharedThread()->QnAddCommands(&echo);
+        QnThread::QnAddRecordKind(60, &EchoCommands::pushValue);
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    ASSERT_EQ(net.script().run("function QnMessageHandle(...) got = {...} end"), "");
+    net.command("50, 42");
+    QnThreadPlat::QnReapThreads(true);
+    runFrame();
+    EXPECT_EQ(net.script().eval("#got, got[1], got[2]"), net.script().eval("2, 42, 60"));
 }
 
 TEST_F(QnThreadFramework, CommandsWithBadArgumentsStartNothing) {
