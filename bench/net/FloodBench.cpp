@@ -12,7 +12,7 @@
 #include "lua_normal/QnThreadScript.h"
 #include "script_support/LuaEngine.h"
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 #include "stage/script/ScriptEngine.h"
 
 #include <algorithm>

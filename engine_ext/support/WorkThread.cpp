@@ -3,7 +3,7 @@
 #include "stage/base/Assert.h"
 #include "stage/base/Clock.h"
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 #include "stage/script/ScriptEngine.h"
 
 #include <cmath>

@@ -2,21 +2,25 @@
 
 #include "stage/base/Assert.h"
 #include "stage/base/AutoreleasePool.h"
-#include "stage/script/ScriptEngine.h"
 
 #include <atomic>
 
 namespace stage {
 namespace {
 std::atomic<unsigned int> g_nextID{1};
+std::atomic<Ref::ScriptRecordDropper> g_dropScriptRecord{nullptr};
+} // namespace
+
+void Ref::setScriptRecordDropper(ScriptRecordDropper drop) {
+    g_dropScriptRecord.store(drop);
 }
 
 Ref::Ref() : m_uID(g_nextID.fetch_add(1, std::memory_order_relaxed)) {}
 
 Ref::~Ref() {
     if (m_nLuaID) {
-        if (ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine())
-            engine->removeObjectByID(m_nLuaID);
+        if (ScriptRecordDropper drop = g_dropScriptRecord.load())
+            drop(m_nLuaID);
     }
 }
 

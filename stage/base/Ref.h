@@ -30,6 +30,11 @@ public:
     // binding's record is dropped through the script engine when the object dies.
     int m_nLuaID = 0;
 
+    // How a dying object's script record is dropped; the script engine manager registers
+    // it, so that this layer knows no script engine.
+    using ScriptRecordDropper = void (*)(int luaID);
+    static void setScriptRecordDropper(ScriptRecordDropper drop);
+
 protected:
     unsigned int m_uID;
     unsigned int m_uReference = 1;

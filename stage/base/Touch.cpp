@@ -1,15 +1,24 @@
 #include "stage/base/Touch.h"
 
-#include "stage/director/Director.h"
-
 namespace stage {
+namespace {
+Touch::ViewToGL g_viewToGL = nullptr;
+
+Point toGL(const Point& inView) {
+    return g_viewToGL ? g_viewToGL(inView) : inView;
+}
+} // namespace
+
+void Touch::setViewToGL(ViewToGL convert) {
+    g_viewToGL = convert;
+}
 
 Point Touch::getLocation() const {
-    return Director::sharedDirector()->convertToGL(m_point);
+    return toGL(m_point);
 }
 
 Point Touch::getPreviousLocation() const {
-    return Director::sharedDirector()->convertToGL(m_prevPoint);
+    return toGL(m_prevPoint);
 }
 
 } // namespace stage

@@ -13,6 +13,10 @@ public:
     // Location in GL coordinates (y upwards), through the director.
     Point getLocation() const;
     Point getPreviousLocation() const;
+    // The conversion from view to GL coordinates; the director registers its own (until
+    // then a location is taken as it is).
+    using ViewToGL = Point (*)(const Point& inView);
+    static void setViewToGL(ViewToGL convert);
     void setTouchInfo(int id, float x, float y) {
         m_nId = id;
         m_prevPoint = m_point;

@@ -4,14 +4,15 @@
 #include "stage/base/Array.h"
 #include "stage/base/Assert.h"
 #include "stage/base/AutoreleasePool.h"
+#include "stage/base/Touch.h"
 #include "stage/director/Application.h"
 #include "stage/director/EGLView.h"
 #include "stage/director/FrameSemaphore.h"
 #include "stage/director/KeypadDispatcher.h"
-#include "stage/director/Scheduler.h"
 #include "stage/director/TouchDispatcher.h"
 #include "stage/director/Volume.h"
 #include "stage/gl/DrawStats.h"
+#include "stage/gl/GLForeground.h"
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
 #include "stage/gl/TextureCache.h"
@@ -19,6 +20,7 @@
 #include "stage/scene/LabelTTF.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/SpriteFrameCache.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
@@ -63,6 +65,11 @@ bool Director::init() {
     m_pScheduler = new Scheduler();
     m_pActionManager = new ActionManager();
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kPrioritySystem, false);
+    // The layers below reach the director only through what it registers here.
+    FrameScheduler::setMain(m_pScheduler);
+    Touch::setViewToGL(
+        [](const Point& inView) { return Director::sharedDirector()->convertToGL(inView); });
+    setGLForegroundQuery([] { return Director::sharedDirector()->isForeground(); });
     m_pTouchDispatcher = new TouchDispatcher();
     m_pKeypadDispatcher = new KeypadDispatcher();
     m_pVolume = new Volume();
@@ -82,6 +89,8 @@ Director::~Director() {
         m_pActionManager->removeAllActions();
     if (m_pScheduler)
         m_pScheduler->unscheduleAll();
+    if (FrameScheduler::main() == m_pScheduler)
+        FrameScheduler::setMain(nullptr);
     releaseAndClear(m_pActionManager);
     releaseAndClear(m_pScheduler);
     releaseAndClear(m_pTouchDispatcher);

@@ -1,7 +1,7 @@
 #include "stage/gl/GLProgram.h"
 
 #include "stage/base/Assert.h"
-#include "stage/director/Director.h"
+#include "stage/gl/GLForeground.h"
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
 #include "stage/platform/Log.h"
@@ -153,7 +153,7 @@ void GLProgram::setUniformsForBuiltins() {
 }
 
 GLint GLProgram::getUniformLocation(const char* name) {
-    STAGE_ASSERT(Director::sharedDirector()->isForeground(), "accessed by foreground only!");
+    STAGE_ASSERT(isGLForeground(), "accessed by foreground only!");
     STAGE_ASSERT(name != nullptr, "name cannot be NULL!");
     auto it = m_uniformLocations.find(name);
     if (it != m_uniformLocations.end())

@@ -1,10 +1,10 @@
 #include "stage/gl/TextureCache.h"
 
+#include "stage/base/Assert.h"
+#include "stage/base/FrameScheduler.h"
 #include "stage/base/RetainedMap.h"
 #include "stage/base/SharedInstance.h"
 #include "stage/base/Thread.h"
-#include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/io/FileUtils.h"
 #include "stage/io/Image.h"
@@ -122,8 +122,9 @@ void TextureCache::purgeSharedTextureCache() {
 TextureCache::TextureCache() : m_loader(std::make_unique<AsyncLoader>()) {}
 
 TextureCache::~TextureCache() {
-    if (m_bScheduled)
-        Director::sharedDirector()->getScheduler()->unscheduleSelector(
+    // Without a director its scheduler, and this schedule with it, are gone already.
+    if (m_bScheduled && FrameScheduler::main())
+        FrameScheduler::main()->unscheduleSelector(
             schedule_selector(TextureCache::addImageAsyncCallBack), this);
     m_loader.reset();
     removeAllTextures();
@@ -173,7 +174,8 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     }
     m_loader->request(key, std::move(done));
     if (!m_bScheduled) {
-        Director::sharedDirector()->getScheduler()->scheduleSelector(
+        STAGE_ASSERT(FrameScheduler::main(), "asynchronous loads need a running director");
+        FrameScheduler::main()->scheduleSelector(
             schedule_selector(TextureCache::addImageAsyncCallBack), this, 0, false);
         m_bScheduled = true;
     }
@@ -199,7 +201,7 @@ void TextureCache::addImageAsyncCallBack(float) {
             job.done(texture);
     }
     if (m_bScheduled && pendingAsyncCount() == 0) {
-        Director::sharedDirector()->getScheduler()->unscheduleSelector(
+        FrameScheduler::main()->unscheduleSelector(
             schedule_selector(TextureCache::addImageAsyncCallBack), this);
         m_bScheduled = false;
     }

@@ -2,11 +2,11 @@
 
 #include "stage/base/Selector.h"
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
 #include "stage/network/HttpRequest.h"
 #include "stage/network/HttpResponse.h"
 #include "stage/network/HttpTransfer.h"
 #include "stage/network/HttpWorker.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <curl/curl.h>
 

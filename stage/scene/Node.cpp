@@ -5,10 +5,10 @@
 #include "stage/base/Assert.h"
 #include "stage/director/Director.h"
 #include "stage/director/EGLView.h"
-#include "stage/director/Scheduler.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/MatrixStack.h"
 #include "stage/scene/ScissorBox.h"
+#include "stage/scheduler/Scheduler.h"
 #include "stage/script/ScriptEngine.h"
 
 #include <algorithm>

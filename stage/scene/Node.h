@@ -4,6 +4,7 @@
 #include "stage/base/AffineTransform.h"
 #include "stage/base/Array.h"
 #include "stage/base/Geometry.h"
+#include "stage/base/Selector.h"
 
 namespace stage {
 
@@ -12,9 +13,6 @@ class ActionManager;
 class Scheduler;
 class GLProgram;
 struct ScissorBox;
-
-using SEL_SCHEDULE = void (Ref::*)(float);
-#define schedule_selector(SEL) (static_cast<::stage::SEL_SCHEDULE>(&SEL))
 
 enum { kNodeTagInvalid = -1 };
 

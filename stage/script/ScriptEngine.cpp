@@ -18,6 +18,10 @@ void ScriptEngineManager::purgeSharedManager() {
 }
 
 void ScriptEngineManager::setScriptEngine(ScriptEngine* engine) {
+    Ref::setScriptRecordDropper([](int luaID) {
+        if (ScriptEngine* current = ScriptEngineManager::sharedManager()->getScriptEngine())
+            current->removeObjectByID(luaID);
+    });
     assignRetained(m_pScriptEngine, engine);
 }
 

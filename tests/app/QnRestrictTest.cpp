@@ -5,7 +5,7 @@
 #include "script_support/LuaEngine.h"
 #include "stage/base/AutoreleasePool.h"
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "lua_normal/LuaAction.h"
 #include "stage/director/NotificationCenter.h"
-#include "stage/director/Scheduler.h"
 #include "stage/io/FileUtils.h"
 #include "stage/scene/Node.h"
 #include "stage/scene/Sprite.h"
 #include "stage/scene/SpriteFrame.h"
+#include "stage/scheduler/Scheduler.h"
 #include "stage/script/ObjectRecords.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 #include "ScriptTestEngine.h"
 
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 #include "support/WorkThread.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 #include "support/WorkThread.h"
 
 #include <utility>

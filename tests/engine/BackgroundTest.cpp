@@ -2,8 +2,8 @@
 
 #include "stage/director/Background.h"
 #include "stage/director/FrameSemaphore.h"
-#include "stage/director/Scheduler.h"
 #include "stage/platform/Log.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -2,8 +2,8 @@
 
 #include "stage/director/EGLView.h"
 #include "stage/director/FrameSemaphore.h"
-#include "stage/director/Scheduler.h"
 #include "stage/scene/Scene.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <thread>
 #include <vector>

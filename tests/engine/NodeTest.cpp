@@ -2,8 +2,8 @@
 #include "RecordingScriptEngine.h"
 
 #include "stage/actions/DelayTime.h"
-#include "stage/director/Scheduler.h"
 #include "stage/scene/Node.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 #include "RecordingScriptEngine.h"
 
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,6 @@
 
 #include "stage/base/Thread.h"
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
 #include "stage/gl/DrawPrimitives.h"
 #include "stage/gl/DrawStats.h"
 #include "stage/gl/GLStateCache.h"
@@ -12,6 +11,7 @@
 #include "stage/gl/TextureCache.h"
 #include "stage/io/FileUtils.h"
 #include "stage/io/Image.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <map>
 

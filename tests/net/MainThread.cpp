@@ -1,7 +1,7 @@
 #include "MainThread.h"
 
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <chrono>
 #include <thread>

@@ -4,7 +4,7 @@
 
 #include "stage/base/AutoreleasePool.h"
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "QnThread/QnMainRunQueue.h"
 #include "QnThread/QnThread.h"
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 
 namespace QnNsThread {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "stage/base/Array.h"
 #include "stage/director/Director.h"
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 
 namespace {
 QnRestrict* s_pSharedRestrict = nullptr;

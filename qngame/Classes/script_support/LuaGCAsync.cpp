@@ -5,8 +5,8 @@
 #include "stage/base/Clock.h"
 #include "stage/director/Director.h"
 #include "stage/director/FrameSemaphore.h"
-#include "stage/director/Scheduler.h"
 #include "stage/platform/Log.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include <algorithm>
 #include <chrono>

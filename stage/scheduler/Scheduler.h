@@ -1,8 +1,8 @@
 #pragma once
 // Runs per-frame update targets (ordered by priority), interval selectors with repeat
 // and delay, and script-function schedules. Targets can be paused and resumed.
+#include "stage/base/FrameScheduler.h"
 #include "stage/base/Ref.h"
-#include "stage/scene/Node.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +13,7 @@ constexpr unsigned int kRepeatForever = 0xfffffffe;
 // Priority of system updates that run before every other update target.
 constexpr int kPrioritySystem = -2147483647 - 1;
 
-class Scheduler : public Ref {
+class Scheduler : public Ref, public FrameScheduler {
 public:
     Scheduler();
     ~Scheduler() override;
@@ -28,10 +28,10 @@ public:
     // times (kRepeatForever for ever) after delay.
     void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat,
                           float delay, bool paused);
-    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);
+    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) override;
     // target->update(dt) every frame; lower priority values run first.
     void scheduleUpdateForTarget(Ref* target, int priority, bool paused);
-    void unscheduleSelector(SEL_SCHEDULE selector, Ref* target);
+    void unscheduleSelector(SEL_SCHEDULE selector, Ref* target) override;
     void unscheduleUpdateForTarget(const Ref* target);
     void unscheduleAllForTarget(Ref* target);
     void unscheduleAll();

@@ -1,4 +1,4 @@
-#include "stage/director/Scheduler.h"
+#include "stage/scheduler/Scheduler.h"
 
 #include "stage/base/Assert.h"
 #include "stage/base/Selector.h"

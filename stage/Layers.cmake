@@ -1,0 +1,60 @@
+# Fails when a file of the engine includes a header of a higher layer. Run as a script:
+#   cmake -DSTAGE_DIR=<stage folder> -P Layers.cmake
+# Layers, bottom to top: base, io and the platform interfaces; gl and the script-engine
+# interface; the scheduler and the actions; the scene graph; the director (with the HTTP
+# client, which runs on it). A file may include its own layer and the layers below.
+set(rank_base 0)
+set(rank_io 0)
+set(rank_platform 0)
+set(rank_gl 1)
+set(rank_script 1)
+set(rank_scheduler 2)
+set(rank_actions 2)
+set(rank_scene 3)
+set(rank_director 4)
+set(rank_network 4)
+
+# Upward includes that are still to be inverted: the actions that move, fade and animate
+# nodes, and the scene graph's reach for the director's managers and window size.
+set(pending
+  "actions/ActionManager.cpp -> scene"
+  "actions/Animate.cpp -> scene"
+  "actions/Fade.cpp -> scene"
+  "actions/Move.cpp -> scene"
+  "scene/LabelTTF.cpp -> director"
+  "scene/Layer.cpp -> director"
+  "scene/Layer.h -> director"
+  "scene/LayerColor.cpp -> director"
+  "scene/Node.cpp -> director"
+  "scene/Scene.cpp -> director")
+
+file(GLOB_RECURSE files RELATIVE ${STAGE_DIR} ${STAGE_DIR}/*.h ${STAGE_DIR}/*.cpp)
+set(faults "")
+foreach(file ${files})
+  string(REGEX MATCH "^[^/]+" from ${file})
+  if(NOT DEFINED rank_${from})
+    list(APPEND faults "${file}: folder ${from} has no layer")
+    continue()
+  endif()
+  file(STRINGS ${STAGE_DIR}/${file} includes REGEX "^#include \"stage/")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"stage/([^/\"]+)/.*" "\\1" to "${line}")
+    string(REGEX REPLACE "^#include \"stage/([^\"]+)\".*" "\\1" header "${line}")
+    if(header MATCHES "^platform/[^/]+/" AND NOT file MATCHES "^platform/")
+      # The platform implementations are reached through the interfaces only.
+      list(APPEND faults "${file}: includes the platform implementation ${header}")
+    elseif(NOT DEFINED rank_${to})
+      list(APPEND faults "${file}: includes ${header} of a folder with no layer")
+    elseif(rank_${to} GREATER rank_${from})
+      list(FIND pending "${file} -> ${to}" known)
+      if(known EQUAL -1)
+        list(APPEND faults "${file}: includes ${header} of the higher layer ${to}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Upward includes in the engine:\n  ${text}")
+endif()
