@@ -123,7 +123,7 @@ bool ClientHost::start() {
     if (m_options.dt > 0)
         appSetFrameClock(&m_clock);
     m_bStarted = true;
-    appRendererInit(m_options.width, m_options.height);
+    createSurface();
     return true;
 }
 
@@ -161,7 +161,13 @@ void ClientHost::recreateContext() {
                  m_surface.lastError().c_str());
         return;
     }
+    createSurface();
+}
+
+// As the phone's GL view reports a new surface: created, then its size.
+void ClientHost::createSurface() {
     appRendererInit(m_options.width, m_options.height);
+    appSurfaceChanged(m_options.width, m_options.height);
 }
 
 // Scripted events of the frame first, then what the window received since the last one.

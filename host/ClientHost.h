@@ -41,6 +41,7 @@ private:
     void deliverInput();
     void deliver(const InputEvent& event);
     void recreateContext();
+    void createSurface();
     void drawFrame();
     void pace();
 

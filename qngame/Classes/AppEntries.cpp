@@ -175,8 +175,10 @@ bool appHasEnded() {
 
 void appShutdown() {
     Background::sharedBackground()->end();
-    // Purging the director ends the view, which ends the thread framework.
+    // Purging the director ends the view, which ends the thread framework. The ended view
+    // goes with it, so that a later native init starts from a fresh one.
     Director::purgeSharedDirector();
+    delete EGLView::sharedOpenGLView();
     delete s_pApplication;
     s_pApplication = nullptr;
     // Releasing the script engine closes the script state.

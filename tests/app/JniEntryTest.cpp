@@ -1,4 +1,4 @@
-// The library entries the Java part calls are thin wrappers over the host's logic.
+// The JNI functions the Java part calls are thin wrappers over the application entries.
 #include "AppEntries.h"
 #include "AppTestSupport.h"
 #include "GameApplication.h"
