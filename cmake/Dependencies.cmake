@@ -16,6 +16,9 @@ pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)
+# The engine's audio: OpenAL Soft (as on Android) and Ogg Vorbis files.
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile vorbis)
 
 # tolua++ and lua-cjson are linked as static archives by path so that the Lua 5.1
 # library they were packaged beside never enters the process: LuaJIT is the only Lua.

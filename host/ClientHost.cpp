@@ -1,6 +1,7 @@
 #include "ClientHost.h"
 
 #include "AppEntries.h"
+#include "WaveAudioOutput.h"
 #include "stage/io/FileUtils.h"
 #include "stage/platform/Log.h"
 
@@ -118,6 +119,8 @@ bool ClientHost::start() {
         return false;
     if (!setUpSurface())
         return false;
+    if (!m_surface.window())
+        useWaveAudioOutput(FileUtils::sharedFileUtils()->getWritablePath() + "audio.wav");
 
     appSetAnalyticsBridge(&m_analytics);
     if (m_options.dt > 0)

@@ -9,6 +9,7 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libcurl4-openssl-dev
   libpng-dev libjpeg-dev libtiff-dev libxml2-dev libfreetype-dev fonts-dejavu-core
   libegl-dev libgles-dev libgl1-mesa-dri libx11-dev xvfb
+  libopenal-dev libvorbis-dev vorbis-tools
   default-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   python3 openssl clang-format

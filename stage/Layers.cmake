@@ -1,12 +1,13 @@
 # Fails when a file of the engine includes a header of a higher layer. Run as a script:
 #   cmake -DSTAGE_DIR=<stage folder> -P Layers.cmake
-# Layers, bottom to top: base, io and the platform interfaces; gl and the script-engine
-# interface; the scheduler and the actions; the scene graph; the director (with the HTTP
-# client, which runs on it). A file may include its own layer and the layers below.
+# Layers, bottom to top: base, io and the platform interfaces; gl, audio and the
+# script-engine interface; the scheduler and the actions; the scene graph; the director
+# (with the HTTP client, which runs on it). A file may include its own layer and the layers below.
 set(rank_base 0)
 set(rank_io 0)
 set(rank_platform 0)
 set(rank_gl 1)
+set(rank_audio 1)
 set(rank_script 1)
 set(rank_scheduler 2)
 set(rank_actions 2)

@@ -17,6 +17,7 @@
 #include "stage/actions/DelayTime.h"
 #include "stage/actions/Fade.h"
 #include "stage/actions/Sequence.h"
+#include "stage/audio/AudioEngine.h"
 #include "stage/director/Background.h"
 #include "stage/director/Director.h"
 #include "stage/director/NotificationCenter.h"
@@ -126,6 +127,7 @@ GameApplication::GameApplication() {
 GameApplication::~GameApplication() {
     delete s_pLuaRegist;
     s_pLuaRegist = nullptr;
+    AudioEngine::end();
     NotificationCenter::sharedNotificationCenter()->removeObserver(m_pObserver,
                                                                    "event_come_to_foreground");
     // The console retains its listeners' target, which must not outlive the application
@@ -187,6 +189,7 @@ void GameApplication::startAppverify() {
 void GameApplication::applicationDidEnterBackground() {
     Director* director = Director::sharedDirector();
     director->stopAnimation();
+    AudioEngine::sharedEngine()->pauseBackgroundMusic();
     Background* background = Background::sharedBackground();
     background->setInterval(0.2);
     background->start();
@@ -196,6 +199,7 @@ void GameApplication::applicationDidEnterBackground() {
 void GameApplication::applicationWillEnterForeground() {
     Director* director = Director::sharedDirector();
     director->startAnimation();
+    AudioEngine::sharedEngine()->resumeBackgroundMusic();
     // A resume that kept the GL context gets no native init and so no
     // "event_come_to_foreground": without this the director would stay in the background
     // and the next foreground-only drawing call would stop the program.

@@ -1,6 +1,6 @@
 -- The sample game's main module. Its screen: the account's roles from the game server, the
 -- modules of the game loading behind a progress bar, and a chat line passed through the
--- keyword filter. Taps anywhere put the next chat line.
+-- keyword filter, over a looping theme. Taps anywhere put the next chat line, with a blip.
 local Style = require("lua/demo/Style")
 local Panel = require("lua/demo/Panel")
 local ProgressBar = require("lua/demo/ProgressBar")
@@ -19,6 +19,10 @@ local CHAT = {
     "see you at the north gate",
     "no cheater tricks this time, you moron",
 }
+
+local audio = AudioEngine:sharedEngine()
+audio:preloadEffect("sound/tap.ogg")
+audio:playBackgroundMusic("sound/theme.ogg", true)
 
 local director = Director:sharedDirector()
 local win = director:getWinSize()
@@ -108,6 +112,7 @@ background:registerScriptTouchHandler(function(event, x, y)
         return false
     end
     print(string.format("QnMain: tap at %d, %d", x, y))
+    audio:playEffect("sound/tap.ogg")
     if chat and CHAT[chatNext] then
         chat:say(ACCOUNT, CHAT[chatNext])
         chatNext = chatNext + 1

@@ -1,0 +1,22 @@
+#include "WaveAudioOutput.h"
+
+#include "stage/platform/Log.h"
+
+#include <cstdlib>
+#include <fstream>
+
+bool useWaveAudioOutput(const std::string& waveFile) {
+    if (std::getenv("ALSOFT_CONF"))
+        return true;
+    const std::string config = waveFile + ".alsoft.conf";
+    std::ofstream out(config);
+    out << "[general]\ndrivers=wave\n[wave]\nfile=" << waveFile << "\n";
+    out.close();
+    if (!out) {
+        stage::logPrint(stage::LOG_ERROR, "host", "cannot write the audio configuration %s",
+                        config.c_str());
+        return false;
+    }
+    setenv("ALSOFT_CONF", config.c_str(), 1);
+    return true;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Headless runs have no speaker: OpenAL Soft is told (through the configuration file that
+// ALSOFT_CONF names) to write what it plays to a wave file instead, so that a run's sound
+// can be checked afterwards. A configuration the user already chose is kept.
+#include <string>
+
+// Writes the configuration beside the wave file and points ALSOFT_CONF at it, unless
+// ALSOFT_CONF is set already. Must come before the first sound. False (logged) when the
+// configuration cannot be written.
+bool useWaveAudioOutput(const std::string& waveFile);
