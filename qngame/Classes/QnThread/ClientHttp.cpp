@@ -93,8 +93,9 @@ void ClientHttp::executeFunction(int code, const char* data) {
     stage::ScriptEngine* engine = scriptEngine();
     if (!engine)
         return;
-    // Main thread. Whatever another thread does with the state under the script lock
-    // between these calls leaves the stack as it found it, so the call gets both values.
+    // On the thread that runs the frame, the only one that calls handlers; the collector
+    // thread, which also takes the script lock, leaves the stack as it found it. So the pushes
+    // reach the call without a hold of the lock across them.
     engine->pushIntegerToLuaStack(code);
     engine->pushStringToLuaStack(data);
     engine->executeFunctionByHandler(m_nHandler, 2);
