@@ -52,8 +52,13 @@ end
 -- it is up is dropped, so the login is repeated until the role list answers it.
 function Server.login(account, status, onRoles)
     local scheduler = Director:sharedDirector():getScheduler()
-    local attempts, entry = 0, nil
+    local attempts, entry, answered = 0, nil, false
     Server.on(Messages.ROLE_LIST, function(record)
+        -- Logins sent before the first answer arrived are answered too: only the first counts.
+        if answered then
+            return
+        end
+        answered = true
         if entry then
             scheduler:unscheduleScriptEntry(entry)
             entry = nil
