@@ -10,7 +10,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev libtiff-dev libxml2-dev libfreetype-dev fonts-dejavu-core
   libegl-dev libgles-dev libgl1-mesa-dri libx11-dev xvfb
   libopenal-dev libvorbis-dev vorbis-tools
-  default-jdk-headless
+  default-jdk-headless android-liblog-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   python3 openssl clang-format
 )

@@ -3,13 +3,13 @@
 #include "stage/base/SharedInstance.h"
 #include "stage/io/ZipEntry.h"
 #include "stage/platform/Log.h"
+#include "stage/platform/Storage.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unzip.h>
 
 namespace stage {
@@ -294,12 +294,10 @@ bool FileUtils::getFileData(const std::string& fullPath, std::vector<unsigned ch
 
 int64_t FileUtils::getFreeStorageSize(const std::string& path) const {
     const std::string target = path.empty() ? m_writablePath : path;
-    struct statvfs fs;
-    if (target.empty() || statvfs(target.c_str(), &fs) != 0) {
+    const int64_t free = freeStorageBytes(target);
+    if (free < 0)
         logPrint(LOG_ERROR, kTag, "cannot query free space of \"%s\"", target.c_str());
-        return -1;
-    }
-    return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+    return free;
 }
 
 } // namespace stage

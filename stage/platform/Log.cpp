@@ -1,9 +1,9 @@
 #include "stage/platform/Log.h"
 
 #include "stage/base/StringFormat.h"
+#include "stage/platform/LogOutput.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <mutex>
 
 namespace stage {
@@ -27,17 +27,7 @@ void emit(int priority, const char* tag, const char* format, va_list args) {
         sink(priority, tag ? tag : "", message);
         return;
     }
-    // One write per line so that lines of different threads do not interleave.
-    std::string line;
-    line.reserve(message.size() + 16);
-    line += logPriorityLetter(priority);
-    line += '/';
-    line += tag ? tag : "";
-    line += ": ";
-    line += message;
-    if (line.empty() || line.back() != '\n')
-        line += '\n';
-    fwrite(line.data(), 1, line.size(), stderr);
+    writePlatformLog(priority, tag ? tag : "", message);
 }
 
 } // namespace
