@@ -1,18 +1,19 @@
 #include "map/QnCellBuckets.h"
 
-void QnCellBuckets::reset(int64_t base) {
-    if (m_head.empty()) {
-        m_head.assign(kWidth, -1);
-        m_used.assign(kWidth / 64, 0);
-    }
+void QnCellBuckets::reset(int64_t base, int width) {
     // Only the buckets still in use need clearing.
-    for (int w = m_count ? m_cursor / 64 : kWidth / 64; w < kWidth / 64; ++w) {
+    for (int w = m_count ? m_cursor / 64 : m_width / 64; w < m_width / 64; ++w) {
         for (uint64_t bits = m_used[w]; bits; bits &= bits - 1)
             m_head[w * 64 + __builtin_ctzll(bits)] = -1;
         m_used[w] = 0;
     }
+    if (m_head.size() < static_cast<size_t>(width)) {
+        m_head.assign(static_cast<size_t>(width), -1);
+        m_used.assign(static_cast<size_t>(width) / 64, 0);
+    }
     m_base = base;
-    m_cursor = kWidth;
+    m_width = width;
+    m_cursor = width;
     m_count = 0;
 }
 

@@ -10,13 +10,15 @@
 
 class QnCellBuckets {
 public:
-    static constexpr int kWidth = 1 << 16;
+    // Window widths: at least the least, at most the most (the buckets' memory).
+    static constexpr int kLeastWidth = 1 << 16, kMostWidth = 1 << 22;
 
-    // Empties the buckets and places the window at [base, base + kWidth). The buckets
-    // take their memory on first use.
-    void reset(int64_t base);
-    int64_t base() const { return m_base; }
-    bool holds(int64_t f) const { return f >= m_base && f - m_base < kWidth; }
+    // Empties the buckets and places the window at [base, base + width), width a power
+    // of two between the least and the most. The buckets take their memory on first
+    // use of a width.
+    void reset(int64_t base, int width);
+    int width() const { return m_width; }
+    bool holds(int64_t f) const { return f >= m_base && f - m_base < m_width; }
     bool empty() const { return m_count == 0; }
     void insert(int64_t f, int node);
     // The least entry; the buckets must not be empty.
@@ -29,6 +31,7 @@ private:
     std::vector<uint64_t> m_used; // one bit per bucket
     std::vector<int> m_next;      // per node: the next (older) node of its bucket, -1 at the end
     int64_t m_base = 0;
-    int m_cursor = kWidth; // no bucket below it is in use
+    int m_width = 0;
+    int m_cursor = 0; // no bucket below it is in use
     int m_count = 0;
 };

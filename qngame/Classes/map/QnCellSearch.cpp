@@ -13,10 +13,12 @@ void QnCellSearch::prepare(const QnWallGrid& grid, int mask) {
     m_words_revision = grid.revision();
     m_words_mask = mask;
     m_words.assign(static_cast<size_t>(stride * rows), kNoCost << 2 | kBlocks);
+    m_legal_cells = 0;
     for (int row = 0; row < grid.rows(); ++row) {
         for (int col = 0; col < grid.columns(); ++col) {
-            m_words[framed(col, row)] = kNoCost << 2 |
-                                        (grid.isPathLegle(col, row, mask) ? kLegal : 0) |
+            const bool legal = grid.isPathLegle(col, row, mask);
+            m_legal_cells += legal;
+            m_words[framed(col, row)] = kNoCost << 2 | (legal ? kLegal : 0) |
                                         (grid.isCellBlocked(col, row, mask) ? kBlocks : 0);
         }
     }
@@ -25,29 +27,32 @@ void QnCellSearch::prepare(const QnWallGrid& grid, int mask) {
 bool QnCellSearch::search(const QnWallGrid& grid, QnGridCell start, QnGridCell end, int mask,
                           std::vector<QnGridCell>& chain) {
     prepare(grid, mask);
-    // A parent chain passes each cell at most once, so no g exceeds the cell count
-    // times the dearest step, and no h the grid's width and height in straight steps.
+    // A parent chain passes each cell at most once and every step enters a legal cell,
+    // so no g exceeds the legal cells times the dearest step, and no h the grid's width
+    // and height in straight steps.
     int dearest = 0;
     for (int n = 0; n < QnWallGrid::kDirections; ++n)
         dearest = std::max(dearest, grid.stepCost(n));
-    const double bound = static_cast<double>(m_words.size()) * dearest +
-                         static_cast<double>(m_stride + m_words.size() / m_stride) * dearest;
-    if (bound < kNoCost)
-        return m_narrow.run(*this, grid, start, end, chain);
+    const double g = static_cast<double>(m_legal_cells) * dearest;
+    const double h = static_cast<double>(m_stride + m_words.size() / m_stride) * dearest;
+    if (g + h < std::numeric_limits<int32_t>::max())
+        return m_narrow.run(*this, grid, start, end, chain, !(g < kNoCost));
     return m_wide.run(*this, grid, start, end, chain);
 }
 
 template <typename Cost>
 Cost QnCellSearch::Core<Cost>::costAt(const uint32_t* words, long cell) const {
     if (kInWords)
-        return static_cast<Cost>(words[cell] >> 2);
+        return m_use_apart ? m_apart[cell] : static_cast<Cost>(words[cell] >> 2);
     const Slot& slot = m_cells[cell];
     return slot.stamp == m_generation ? slot.g : std::numeric_limits<Cost>::max();
 }
 
 template <typename Cost>
 void QnCellSearch::Core<Cost>::setCost(uint32_t* words, long cell, Cost g) {
-    if (kInWords)
+    if (kInWords && m_use_apart)
+        m_apart[cell] = g;
+    else if (kInWords)
         words[cell] = static_cast<uint32_t>(g) << 2 | (words[cell] & kFlagBits);
     else
         m_cells[cell] = {m_generation, g};
@@ -103,7 +108,7 @@ template <typename Cost> void QnCellSearch::Core<Cost>::openPush(const Entry& e)
 
 template <typename Cost> void QnCellSearch::Core<Cost>::slideWindow() {
     // Room below the least f: a diagonal step towards the end lowers f.
-    m_buckets.reset(m_heap.front().cost() - QnCellBuckets::kWidth / 8);
+    m_buckets.reset(m_heap.front().cost() - m_buckets.width() / 8, m_buckets.width());
     std::vector<Entry> rest;
     rest.reserve(m_heap.size());
     for (const Entry& e : m_heap) {
@@ -150,7 +155,10 @@ typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openTake() {
 
 template <typename Cost>
 bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
-                                   QnGridCell end, std::vector<QnGridCell>& chain) {
+                                   QnGridCell end, std::vector<QnGridCell>& chain, bool apart) {
+    m_use_apart = apart;
+    if (apart && m_apart.size() != frame.m_words.size())
+        m_apart.assign(frame.m_words.size(), kNoNode);
     const bool found = search(frame, grid, start, end, chain);
     // The words carry no cost into the next search: every cell with a node gets its
     // "none" back (the cells without one never lost it).
@@ -159,8 +167,13 @@ bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, 
         for (const Node& n : m_nodes) {
             // Only a start far off the grid lies outside the words; it set no cost.
             if (n.col >= -kFrame && n.row >= -kFrame && n.col < grid.columns() + kFrame &&
-                n.row < grid.rows() + kFrame)
-                words[frame.framed(n.col, n.row)] |= ~kFlagBits;
+                n.row < grid.rows() + kFrame) {
+                const long cell = frame.framed(n.col, n.row);
+                if (apart)
+                    m_apart[cell] = kNoNode;
+                else
+                    words[cell] |= ~kFlagBits;
+            }
         }
     }
     return found;
@@ -210,10 +223,22 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
     int freshCount = 1;
     fresh[0] = Entry(0, 0);
 
-    if (kInWords)
+    if (kInWords) {
+        // The window spans the grid's width and height in the dearest steps, centred on
+        // the start's estimate: f stays above seven tenths of it (a diagonal step costs
+        // more than seven tenths of two straight ones) and detours rarely go further.
+        int64_t span = 0;
+        for (int n = 0; n < QnWallGrid::kDirections; ++n)
+            span = std::max<int64_t>(span, costs[n]);
+        span *= grid.columns() + grid.rows() + 2 * kFrame;
+        int width = QnCellBuckets::kLeastWidth;
+        while (width < span && width < QnCellBuckets::kMostWidth)
+            width *= 2;
         m_buckets.reset(static_cast<int64_t>(std::abs(start.col - end.col)) * colCost +
-                        static_cast<int64_t>(std::abs(start.row - end.row)) * rowCost -
-                        QnCellBuckets::kWidth / 2);
+                            static_cast<int64_t>(std::abs(start.row - end.row)) * rowCost -
+                            width / 2,
+                        width);
+    }
     while (freshCount > 0 || !openEmpty()) {
         int least = -1;
         for (int i = 0; i < freshCount; ++i)

@@ -10,6 +10,7 @@
 #include "map/QnWallGrid.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // An open-set entry: f, then the node index, the newer (larger) one first among equal
@@ -54,12 +55,13 @@ private:
     static constexpr uint32_t kNoCost = ~0u >> 2;
 
     // The search proper, for one width of costs: 32 bits whenever no path on the grid
-    // can cost more than the word holds, which keeps the per-cell and per-node records
-    // small.
+    // can cost more, which keeps the per-cell and per-node records small. With 32 bits
+    // the cost sits in the cell's word when it fits there, else (`apart`) in an array of
+    // its own.
     template <typename Cost> class Core {
     public:
         bool run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start, QnGridCell end,
-                 std::vector<QnGridCell>& chain);
+                 std::vector<QnGridCell>& chain, bool apart = false);
 
     private:
         struct Node {
@@ -73,6 +75,7 @@ private:
             Cost g;         // that node's cost; an older node of the cell costs more
         };
         static constexpr bool kInWords = sizeof(Cost) == 4;
+        static constexpr Cost kNoNode = std::numeric_limits<Cost>::max();
         bool search(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start, QnGridCell end,
                     std::vector<QnGridCell>& chain);
         // The cost of the cell's current node, or more than any path costs.
@@ -97,7 +100,9 @@ private:
         std::vector<Node> m_nodes;
         std::vector<Entry> m_heap;
         std::vector<Slot> m_cells; // 64-bit costs only
-        QnCellBuckets m_buckets;   // 32-bit costs only
+        std::vector<Cost> m_apart; // 32-bit costs beside the words; kNoNode for none
+        bool m_use_apart = false;
+        QnCellBuckets m_buckets; // 32-bit costs only
         bool m_least_in_buckets = false;
         uint32_t m_generation = 0;
     };
@@ -113,5 +118,6 @@ private:
     std::vector<uint32_t> m_words;
     uint64_t m_words_revision = 0;
     int m_words_mask = 0;
+    long m_legal_cells = 0;
     long m_stride = 0;
 };
