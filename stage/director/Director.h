@@ -86,7 +86,6 @@ public:
     // fixed frame delta or a test passes a virtual one). The next frame delta after a
     // change is 0.
     void setClock(Clock* clock);
-    Clock* getClock() const { return m_pClock; }
     // Number of draw calls made during the last drawn frame.
     unsigned int getDrawCallsLastFrame() const { return m_uDrawCallsLastFrame; }
     // Frames per second measured over the last statistics period.
