@@ -46,7 +46,8 @@ InputEvent fromWindow(const WindowEvent& event) {
 } // namespace
 
 ClientHost::ClientHost(HostOptions options)
-    : m_options(std::move(options)), m_capture(m_options.captureDir, m_options.captureEvery) {}
+    : m_options(std::move(options)), m_capture(m_options.captureDir, m_options.captureEvery),
+      m_device(m_options.network) {}
 
 ClientHost::~ClientHost() {
     shutdown();
@@ -123,6 +124,8 @@ bool ClientHost::start() {
         useWaveAudioOutput(FileUtils::sharedFileUtils()->getWritablePath() + "audio.wav");
 
     appSetAnalyticsBridge(&m_analytics);
+    appSetDeviceBridge(&m_device);
+    appSetDevelopmentMode(m_options.skipUpdate);
     if (m_options.dt > 0)
         appSetFrameClock(&m_clock);
     m_bStarted = true;
@@ -135,6 +138,7 @@ void ClientHost::shutdown() {
         return;
     m_bStarted = false;
     appShutdown();
+    appSetDeviceBridge(nullptr);
 }
 
 void ClientHost::deliverLifecycle() {
@@ -241,7 +245,7 @@ bool ClientHost::runFrame() {
     }
     if (!m_bBackground)
         drawFrame();
-    if (appHasEnded())
+    if (appHasEnded() || m_device.installRequested())
         return false;
     pace();
     ++m_frame;

@@ -6,6 +6,7 @@
 // frames.
 #include "FixedStepClock.h"
 #include "FrameCapture.h"
+#include "HostDeviceBridge.h"
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "LogAnalyticsBridge.h"
@@ -52,6 +53,7 @@ private:
     stage::EglSurface m_surface;
     std::unique_ptr<stage::FreeTypeTextRenderer> m_textRenderer;
     LogAnalyticsBridge m_analytics;
+    HostDeviceBridge m_device;
     long m_frame = 0;
     bool m_bBackground = false;
     bool m_bStarted = false;

@@ -61,7 +61,10 @@ const char* hostUsage() {
            "  --background-at N        enter the background before frame N\n"
            "  --foreground-at N        come back to the foreground before frame N\n"
            "  --recreate-context-at N  re-create the GL context before frame N\n"
-           "  --skip-update            run lua/QnMain right after the script start-up\n"
+           "  --skip-update            development mode: no resource check, lua/QnMain runs\n"
+           "                           from the application package right after start-up\n"
+           "  --network KIND           the network the device reports: wifi (default),\n"
+           "                           mobile or none\n"
            "  --window                 draw into an X11 window when a display exists\n"
            "  --help                   this text\n";
 }
@@ -104,6 +107,15 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
          [&](const std::string& v) {
              options.inputFile = v;
              return !v.empty();
+         }},
+        {"--network",
+         [&](const std::string& v) {
+             const std::map<std::string, int> kinds = {{"none", 0}, {"wifi", 1}, {"mobile", 2}};
+             auto kind = kinds.find(v);
+             if (kind == kinds.end())
+                 return false;
+             options.network = kind->second;
+             return true;
          }},
         {"--background-at", frameList(options.backgroundAt)},
         {"--foreground-at", frameList(options.foregroundAt)},

@@ -16,7 +16,8 @@ struct HostOptions {
     std::vector<long> backgroundAt;
     std::vector<long> foregroundAt;
     std::vector<long> recreateContextAt;
-    bool skipUpdate = false; // start-up runs lua/QnMain at once in every mode for now
+    bool skipUpdate = false; // development mode: no resource check
+    int network = 1;         // the network the device reports: 0 none, 1 Wi-Fi, 2 mobile data
     bool window = false;
     std::string windowTitle = "qnclient";
     bool help = false;

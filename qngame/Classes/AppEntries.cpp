@@ -1,6 +1,8 @@
 #include "AppEntries.h"
 
 #include "AnalyticsBridge.h"
+#include "AppResVerify.h"
+#include "DeviceBridge.h"
 #include "GameApplication.h"
 #include "QnEGLView.h"
 #include "stage/director/Background.h"
@@ -57,6 +59,14 @@ void appSetTextRenderer(TextRenderer* renderer) {
 
 void appSetAnalyticsBridge(AnalyticsBridge* bridge) {
     AnalyticsBridge::install(bridge);
+}
+
+void appSetDeviceBridge(DeviceBridge* bridge) {
+    DeviceBridge::install(bridge);
+}
+
+void appSetDevelopmentMode(bool on) {
+    AppResVerify::setDevelopmentMode(on);
 }
 
 void appSetFrameClock(Clock* clock) {

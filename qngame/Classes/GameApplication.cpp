@@ -1,8 +1,8 @@
 #include "GameApplication.h"
 
 #include "AnalyticsBridge.h"
-#include "AppMainLoader.h"
 #include "AppObserverDelegate.h"
+#include "AppResVerify.h"
 #include "QnAppPauseResume.h"
 #include "QnEGLView.h"
 #include "devtools/QnRestrict.h"
@@ -179,10 +179,8 @@ void GameApplication::startAppverify() {
     ScriptEngineManager::sharedManager()->setScriptEngine(engine);
     engine->executeCustomFunction(registerScriptApi, nullptr);
 
-    // The resource-check scene takes this place once it exists; until then, development
-    // mode and release start-up alike go on to the main module.
     Scene* scene = Scene::create();
-    scene->addChild(AppMainLoader::create());
+    scene->addChild(AppResVerify::create());
     Director::sharedDirector()->replaceScene(scene);
 }
 

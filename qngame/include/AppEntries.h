@@ -5,6 +5,7 @@
 #include <string>
 
 class AnalyticsBridge;
+class DeviceBridge;
 
 namespace stage {
 class Clock;
@@ -18,6 +19,11 @@ bool appSetPaths(const std::string& packagePath, const std::string& storageRoot)
 void appSetTextRenderer(stage::TextRenderer* renderer);
 // The platform's analytics service (not owned); null removes it.
 void appSetAnalyticsBridge(AnalyticsBridge* bridge);
+// The platform's device services (not owned); null removes them.
+void appSetDeviceBridge(DeviceBridge* bridge);
+// Development mode: the resource check is skipped, and the scripts and resources are read
+// straight from the application package. Set before the surface exists.
+void appSetDevelopmentMode(bool on);
 // A clock for the frame deltas alone (not owned); null restores the real one. Everything
 // else timed by the clock keeps reading the real clock.
 void appSetFrameClock(stage::Clock* clock);

@@ -1,0 +1,6 @@
+#include "resverify/ResFlowState.h"
+
+ResFlowState& resFlow() {
+    static ResFlowState state;
+    return state;
+}

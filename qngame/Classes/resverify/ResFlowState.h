@@ -1,0 +1,13 @@
+#pragma once
+// The process-wide values of the resource check: they outlive the scene.
+struct ResFlowState {
+    int updateTime = 0;        // five-second ticks counted
+    int DownloadRetryTime = 0; // automatic download retries so far, never reset
+    bool isApkResCover = false;
+    bool isApkResMergeDone = false;
+    bool developmentMode = false; // no check: everything is read from the package
+    bool apkResMode = false;      // the application package is the update archive
+    int apkResSize = 0;
+};
+
+ResFlowState& resFlow();
