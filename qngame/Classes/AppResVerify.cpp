@@ -40,12 +40,15 @@ constexpr int kMaxRetries = 5;
 
 struct Settings {
     std::string base, fallback;
+    bool skip = false;
 };
 
 void readSettings(lua_State* L, void* data) {
     auto* settings = static_cast<Settings*>(data);
     settings->base = getConfigString(L, "QN_UPDATE_SERVER_URL", kDefaultServer);
     settings->fallback = getConfigString(L, "QN_UPDATE_FALLBACK_URL", settings->base.c_str());
+    // A development build of the game may skip the check from its string module too.
+    settings->skip = getConfigBoolean(L, "QN_RES_VERIFY_SKIP", false);
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -161,7 +164,7 @@ bool AppResVerify::init() {
         rand();
     m_lastTick = getMilliTime();
 
-    if (resFlow().developmentMode) {
+    if (resFlow().developmentMode || settings.skip) {
         logPrint(LOG_INFO, kTag,
                  "development mode: no resource check, scripts and resources are read from "
                  "the application package");

@@ -126,8 +126,9 @@ class JvmRenderer : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(package.writeLogo());
+        // No update server here: the resource check is skipped (development mode).
         package.write("assets/resverify/string_in_res_verify.lua",
-                      "QN_STAGE_FRAMES_PER_SECOND = 30\n");
+                      "QN_STAGE_FRAMES_PER_SECOND = 30\nQN_RES_VERIFY_SKIP = true\n");
         package.write("assets/lua/QnMain.lua", mainModule(package.seenFile()));
         ASSERT_TRUE(surface.init(kWidth, kHeight)) << surface.lastError();
         ASSERT_TRUE(renderer.create(QN_QNGAME_LIBRARY)) << renderer.error();
