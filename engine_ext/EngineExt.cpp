@@ -1,2 +1,0 @@
-// Anchor translation unit of the library.
-namespace engine_ext {}
