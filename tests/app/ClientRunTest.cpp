@@ -1,6 +1,9 @@
 // The built client runs the whole start-up on the sample package, from a directory and
 // from a zip archive, and ends by itself; the demo script runs it against the development
 // game server.
+#include "WaveAnalysis.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
@@ -114,6 +117,12 @@ TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_GE(std::atoi(client.c_str() + at + delay.size()), 30) << client.substr(at, 40);
     EXPECT_FALSE(readAll(out + "/frames/frame_000000.png").empty());
+    // Headless, the sound goes to the storage root's wave file, and the theme is in it:
+    // some window is loud (with one tone asked for, a loud window is tone 0).
+    audio_test::Wave wave;
+    ASSERT_TRUE(audio_test::readWave(out + "/storage/audio.wav", wave));
+    const std::vector<int> windows = audio_test::toneWindows(wave, {523}, 2048);
+    EXPECT_NE(std::find(windows.begin(), windows.end(), 0), windows.end());
 
     const int port = listeningPort(server);
     ASSERT_GT(port, 0) << server;
