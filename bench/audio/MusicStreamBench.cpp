@@ -36,9 +36,12 @@ double childrenCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// One iteration plays the whole track; the counter is the mean over the iterations.
 void reportPerPlaybackSecond(benchmark::State& state, double cpuSeconds) {
     state.SetIterationTime(cpuSeconds);
-    state.counters["cpu_ms_per_s"] = cpuSeconds * 1000.0 / kTrackSeconds;
+    benchmark::Counter& perSecond = state.counters["cpu_ms_per_s"];
+    perSecond.flags = benchmark::Counter::kAvgIterations;
+    perSecond.value += cpuSeconds * 1000.0 / kTrackSeconds;
 }
 
 void BM_MusicStream(benchmark::State& state) {

@@ -129,13 +129,17 @@ void AudioEngine::pauseBackgroundMusic() {
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (m_music)
+    if (m_music) {
         m_music->resume();
+        m_feeder->wake();
+    }
 }
 
 void AudioEngine::rewindBackgroundMusic() {
-    if (m_music)
+    if (m_music) {
         m_music->rewind();
+        m_feeder->wake();
+    }
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() {

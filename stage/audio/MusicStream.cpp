@@ -40,10 +40,17 @@ void MusicStream::play(bool loop) {
     startLocked();
 }
 
+// Only marks the track as playing: the first pump fills the buffers and starts the
+// source, so that no decoding happens on the caller's thread.
 void MusicStream::startLocked() {
     if (!m_bValid || !m_decoder.rewind())
         return;
     m_bDrained = false;
+    m_bPrimed = false;
+    m_state = State::kPlaying;
+}
+
+bool MusicStream::primeLocked() {
     ALsizei queued = 0;
     for (ALuint buffer : m_buffers) {
         if (!fillLocked(buffer))
@@ -51,10 +58,13 @@ void MusicStream::startLocked() {
         alSourceQueueBuffers(m_source, 1, &buffer);
         ++queued;
     }
-    if (queued == 0)
-        return;
+    if (queued == 0) {
+        stopLocked();
+        return false;
+    }
     alSourcePlay(m_source);
-    m_state = State::kPlaying;
+    m_bPrimed = true;
+    return true;
 }
 
 void MusicStream::stopLocked() {
@@ -64,6 +74,7 @@ void MusicStream::stopLocked() {
     // Detaching the buffer list unqueues every buffer, used or not.
     alSourcei(m_source, AL_BUFFER, 0);
     m_state = State::kStopped;
+    m_bPrimed = false;
 }
 
 void MusicStream::stop() {
@@ -75,7 +86,8 @@ void MusicStream::pause() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_state != State::kPlaying)
         return;
-    alSourcePause(m_source);
+    if (m_bPrimed)
+        alSourcePause(m_source);
     m_state = State::kPaused;
 }
 
@@ -83,7 +95,8 @@ void MusicStream::resume() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_state != State::kPaused)
         return;
-    alSourcePlay(m_source);
+    if (m_bPrimed)
+        alSourcePlay(m_source);
     m_state = State::kPlaying;
 }
 
@@ -94,15 +107,20 @@ void MusicStream::rewind() {
         return;
     stopLocked();
     startLocked();
-    if (before == State::kPaused && m_state == State::kPlaying) {
-        alSourcePause(m_source);
+    if (before == State::kPaused && m_state == State::kPlaying)
         m_state = State::kPaused;
-    }
 }
 
 bool MusicStream::isPlaying() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return pumpLocked();
+    if (m_state != State::kPlaying)
+        return false;
+    if (!m_bPrimed || !m_bDrained)
+        return true;
+    // The last samples are queued: playing until the source has used them up.
+    ALint state = AL_STOPPED;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
 }
 
 void MusicStream::setVolume(float volume) {
@@ -148,6 +166,8 @@ bool MusicStream::pump() {
 bool MusicStream::pumpLocked() {
     if (m_state != State::kPlaying)
         return false;
+    if (!m_bPrimed)
+        return primeLocked();
     // The state is read first: a source that stops after it is seen next time, while
     // one that had stopped counts all its buffers as processed below, so that playing it
     // again never repeats what it played.

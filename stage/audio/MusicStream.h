@@ -1,7 +1,8 @@
 #pragma once
 // One background track played from a few OpenAL buffers that are refilled as the source
-// uses them up, so that a track is never decoded as a whole. pump() does the refilling;
-// every operation is safe to call from another thread than the one that pumps.
+// uses them up, so that a track is never decoded as a whole. pump() does all the
+// decoding (the first buffers of a play too); every other operation is safe to call from
+// another thread than the one that pumps, and decodes nothing.
 #include "stage/audio/OggDecoder.h"
 
 #include <AL/al.h>
@@ -44,6 +45,7 @@ private:
     static constexpr size_t kBufferFrames = 8192;
 
     void startLocked();
+    bool primeLocked();
     void stopLocked();
     bool fillLocked(ALuint buffer);
     bool pumpLocked();
@@ -57,6 +59,7 @@ private:
     State m_state = State::kStopped;
     bool m_bLoop = false;
     bool m_bDrained = false; // the decoder has no more samples for this play
+    bool m_bPrimed = false;  // the buffers of this play are queued and the source started
     bool m_bValid = false;
 };
 
