@@ -169,9 +169,10 @@ void BM_PacedCollectorWorstLockWait(benchmark::State& state) {
 }
 
 // The floor: LuaJIT's incremental collector stepped by itself, one smallest step at a
-// time, for two whole cycles with the frame's work between slices of steps (so that its
-// writes send the tables they touch back to be traversed again, as in the paced run).
-// Each step is timed on its own; the longest is the floor for any pacing of the steps.
+// time, for as many whole cycles as the paced run watches, with the frame's work between
+// slices of steps (so that its writes send the tables they touch back to be traversed
+// again, as in the paced run). Each step is timed on its own; the longest is the floor
+// for any pacing of the steps.
 void BM_IncrementalStepFloor(benchmark::State& state) {
     const int layout = static_cast<int>(state.range(0));
     state.SetLabel(kLayouts[layout].name);
@@ -186,11 +187,11 @@ void BM_IncrementalStepFloor(benchmark::State& state) {
                 Floor& f = *static_cast<Floor*>(out);
                 lua_getglobal(L, "frame");
                 const int frame = lua_gettop(L);
-                for (int cycles = 0; cycles < 2;) {
+                for (int cycles = 0; cycles < kCyclesToWatch;) {
                     lua_pushvalue(L, frame);
                     lua_call(L, 0, 0);
                     const auto slice = Clock::now();
-                    while (cycles < 2 && millis(Clock::now() - slice) < 2) {
+                    while (cycles < kCyclesToWatch && millis(Clock::now() - slice) < 2) {
                         const auto start = Clock::now();
                         const int finished = lua_gc(L, LUA_GCSTEP, 0);
                         const double ms = millis(Clock::now() - start);
