@@ -82,6 +82,31 @@ void disarmUserdata(lua_State* L, void* pointer, const char* typeName) {
 
 } // namespace
 
+void disarmDatum(lua_State* L, int index, const char* typeName) {
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    auto** slot = static_cast<void**>(lua_touserdata(L, index));
+    void* pointer = *slot;
+    *slot = nullptr;
+    lua_pushnil(L);
+    lua_setmetatable(L, index);
+    if (!pointer)
+        return;
+    // The box may already hold a newer datum for the same address: that one stays.
+    pushUserdataBox(L, typeName);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, pointer);
+        lua_rawget(L, -2);
+        bool same = lua_rawequal(L, -1, index);
+        lua_pop(L, 1);
+        if (same) {
+            lua_pushlightuserdata(L, pointer);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 1);
+}
+
 void openObjectRecords(lua_State* L) {
     createTable(L, &s_pointerTableKey);
     createTable(L, &s_typeTableKey);

@@ -17,6 +17,11 @@ void pushRefObject(lua_State* L, Ref* object, const char* typeName);
 // The push function the generated binding uses for every type derived from Ref.
 void pushScriptObject(lua_State* L, void* object, const char* typeName);
 
+// Cuts the bound user datum at index (of typeName) off its native object: its pointer
+// becomes null and its metatable goes, so later calls through it fail as script errors,
+// and a new object at the same address gets a datum of its own.
+void disarmDatum(lua_State* L, int index, const char* typeName);
+
 // Drops the record with this id; returns 1 if there was one.
 int removeObjectRecord(lua_State* L, int id);
 

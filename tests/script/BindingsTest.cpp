@@ -67,4 +67,40 @@ TEST_F(BindingsTest, DeadObjectsFailCleanly) {
     EXPECT_EQ("false", script.eval("(pcall(function() Node:create():addChild(gone) end))"));
 }
 
+TEST_F(BindingsTest, ScriptsGiveUpOnlyTheReferencesTheyTook) {
+    ASSERT_EQ("", script.run("kept = Node:create() kept:retain() kept:retain()"));
+    const std::pair<const char*, bool> calls[] = {
+        {"Node:create():release()", false}, {"Node:create():autorelease()", false},
+        {"kept:release()", true},           {"kept:autorelease()", true},
+        {"kept:release()", false},
+    };
+    for (const auto& c : calls)
+        EXPECT_EQ(c.second, script.run(c.first).empty()) << c.first;
+    stage::PoolManager::sharedPoolManager()->drain();
+    // The pool's reference and the two retains are gone: so is the object.
+    EXPECT_EQ("false", script.eval("(pcall(function() return kept:getTag() end))"));
+}
+
+TEST_F(BindingsTest, ValuesMadeWithNewAreTheScriptsToCollect) {
+    ASSERT_EQ("", script.run(R"(
+        before = totalGeometry()
+        for i = 1, 50 do local p, s, r = Point:new(i, i), Size:new(i, i), Rect:new(0, 0, i, i) end
+        collectgarbage('collect')
+        freed = Point:new(1, 2)
+        Point.__gc(freed)
+    )"));
+    EXPECT_EQ("0", script.eval("totalGeometry() - before"));
+    // A value freed by hand is cut off from its memory; nothing frees it twice.
+    EXPECT_EQ("false, false", script.eval("(pcall(function() return freed.x end)), "
+                                          "(pcall(Point.__gc, freed))"));
+    EXPECT_EQ("", script.run("freed = nil collectgarbage('collect')"));
+}
+
+TEST_F(BindingsTest, LayersClipTheirContentOnRequest) {
+    EXPECT_EQ("false, true, false",
+              script.eval("(function() local l = Layer:create() local a = l:getContentClip() "
+                          "l:setContentClip(true) local b = l:getContentClip() "
+                          "l:setContentClip(false) return a, b, l:getContentClip() end)()"));
+}
+
 } // namespace

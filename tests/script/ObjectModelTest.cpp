@@ -62,11 +62,9 @@ TEST_F(ObjectModelTest, AFailingModuleLeavesTheFileStackAsItWas) {
     EXPECT_EQ("lua/guarded.lua", script.eval("findClassFile(Guarded)"));
 }
 
-using ObjectModelDeathTest = ObjectModelTest;
-
-TEST_F(ObjectModelDeathTest, DeclaringOutsideAFileLoadStops) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(script.run("declareClass({})"), "cause:Class Declare With No File!");
+TEST_F(ObjectModelTest, DeclaringOutsideAFileLoadIsAScriptError) {
+    std::string error = script.run("declareClass({})");
+    EXPECT_NE(std::string::npos, error.find("Class Declare With No File!")) << error;
 }
 
 } // namespace

@@ -75,11 +75,11 @@ const NativeClass kClasses[] = {
     {"QnAnimateWorkThread",
      {{"QnAnimateWorkThread", "create", qn_lua_animate_create},
       {"QnAnimateWorkThread", "doAnimates", qn_lua_animate_doAnimates},
-      {"QnAnimateWorkThread", "__gc", qn_lua_work_gc}}},
+      {"QnAnimateWorkThread", "__gc", qn_lua_animate_gc}}},
     {"QnRequireWorkThread",
      {{"QnRequireWorkThread", "create", qn_lua_require_create},
       {"QnRequireWorkThread", "doRequires", qn_lua_require_doRequires},
-      {"QnRequireWorkThread", "__gc", qn_lua_work_gc}}},
+      {"QnRequireWorkThread", "__gc", qn_lua_require_gc}}},
 };
 
 struct Global {

@@ -56,7 +56,8 @@ int qn_lua_animate_create(lua_State* L);
 int qn_lua_animate_doAnimates(lua_State* L);
 int qn_lua_require_create(lua_State* L);
 int qn_lua_require_doRequires(lua_State* L);
-int qn_lua_work_gc(lua_State* L);
+int qn_lua_animate_gc(lua_State* L);
+int qn_lua_require_gc(lua_State* L);
 // Globals (QnScriptGlobals.cpp).
 int qn_lua_QnAddRunControl(lua_State* L);
 int qn_lua_QnGetMainBoard(lua_State* L);

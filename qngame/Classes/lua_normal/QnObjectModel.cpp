@@ -3,8 +3,7 @@
 #include "lua_normal/LuaNormalCore.h"
 #include "lua_normal/QnCurrentFile.h"
 #include "lua_normal/QnRegistrySlot.h"
-
-#include "stage/base/Assert.h"
+#include "stage/script/BindingEvents.h"
 
 #include <lua.hpp>
 
@@ -52,6 +51,9 @@ int qn_lua_getObjectMeta(lua_State* L) {
 int qn_lua_linkObject(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_checktype(L, 3, LUA_TTABLE);
+    // The binding's class tables keep the binding's own metatable chain.
+    if (stage::isBindingClassTable(L, 1) || stage::isBindingClassTable(L, 3))
+        return luaL_error(L, "linkObject: a class table of the binding cannot be linked");
     lua_pushvalue(L, 3);
     lua_setmetatable(L, 1);
     lua_pushstring(L, "__qnMetaBase");
@@ -62,7 +64,9 @@ int qn_lua_linkObject(lua_State* L) {
 
 int qn_lua_declareClass(lua_State* L) {
     const char* file = QnCurrentFileTop();
-    STAGE_ASSERT(file, "Class Declare With No File!");
+    // A script's mistake, so the script hears of it; the program goes on.
+    if (!file)
+        return luaL_error(L, "Class Declare With No File!");
     luaL_checkany(L, 1);
     QnPushSlotTable(L, &s_classFileSlot, true);
     lua_pushvalue(L, 1);

@@ -17,8 +17,22 @@ int pushJob(lua_State* L, stage::WorkThread* job, const char* className) {
     return 1;
 }
 
+// The job of the datum at index 1; a datum whose job was let go is a script error.
 template <typename Job> Job* checkJob(lua_State* L, const char* className) {
-    return *static_cast<Job**>(qnCheckClassDatum(L, 1, className));
+    Job* job = *static_cast<Job**>(qnCheckClassDatum(L, 1, className));
+    if (!job)
+        luaL_error(L, "argument #1 is a %s that was already collected", className);
+    return job;
+}
+
+// Lets the datum's job go once, however often the collector (or a script calling the
+// method by hand) runs it.
+template <const char* const* className> int releaseJob(lua_State* L) {
+    auto** job = static_cast<stage::WorkThread**>(qnCheckClassDatum(L, 1, *className));
+    if (*job)
+        (*job)->release();
+    *job = nullptr;
+    return 0;
 }
 
 // A job starts only on a table with entries and only when it is idle; the script
@@ -61,8 +75,10 @@ int qn_lua_require_doRequires(lua_State* L) {
     return startJob<QnRequireWorkThread, &QnRequireWorkThread::doRequires>(L, kRequireClass);
 }
 
-int qn_lua_work_gc(lua_State* L) {
-    if (auto** job = static_cast<stage::WorkThread**>(lua_touserdata(L, 1)))
-        (*job)->release();
-    return 0;
+int qn_lua_animate_gc(lua_State* L) {
+    return releaseJob<&kAnimateClass>(L);
+}
+
+int qn_lua_require_gc(lua_State* L) {
+    return releaseJob<&kRequireClass>(L);
 }

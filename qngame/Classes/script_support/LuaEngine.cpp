@@ -9,7 +9,10 @@
 #include "stage/base/Touch.h"
 #include "stage/director/Director.h"
 #include "stage/platform/Log.h"
+#include "stage/script/BindingEvents.h"
+#include "stage/script/BindingLibrary.h"
 #include "stage/script/ObjectRecords.h"
+#include "stage/script/ScriptRetains.h"
 #include "stage/script/StageBindings.h"
 
 #include <lua.hpp>
@@ -109,6 +112,9 @@ void LuaEngine::openLibraries() {
     LuaAutoMutex lock(getScriptLock());
     luaL_openlibs(m_state);
     tolua_StageBindings_open(m_state);
+    stage::guardBindingEvents(m_state);
+    stage::trimBindingLibrary(m_state);
+    stage::openScriptRetains(m_state);
     stage::openObjectRecords(m_state);
     openModule(m_state, luaopen_cjson, "cjson", "cjson");
     openModule(m_state, luaopen_cjson_safe, "cjson.safe", nullptr);
