@@ -86,6 +86,26 @@ BindingWalk::BindingWalk(lua_State* L) : m_L(L) {
     collectTargets();
 }
 
+BindingWalk::~BindingWalk() {
+    // Gives back the retains the samples were made with (and any a call added).
+    const char* const release = R"(
+        for _, value in pairs(...) do
+            if type(value) == 'userdata' then
+                while pcall(function() value:release() end) do end
+            end
+        end
+    )";
+    int top = lua_gettop(m_L);
+    if (luaL_loadstring(m_L, release) == 0) {
+        lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_samplesRef);
+        lua_pcall(m_L, 1, 0, 0);
+    }
+    lua_settop(m_L, top);
+    luaL_unref(m_L, LUA_REGISTRYINDEX, m_samplesRef);
+    for (const Target& target : m_targets)
+        luaL_unref(m_L, LUA_REGISTRYINDEX, target.ref);
+}
+
 void BindingWalk::addSample(const std::string& name) {
     // The value is on top of the stack; samples[#samples + 1] = value.
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_samplesRef);

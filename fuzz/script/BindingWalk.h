@@ -17,6 +17,7 @@ class BindingWalk {
 public:
     // Collects the targets of the state and makes the samples (kept in the registry).
     explicit BindingWalk(lua_State* L);
+    ~BindingWalk();
     BindingWalk(const BindingWalk&) = delete;
     BindingWalk& operator=(const BindingWalk&) = delete;
 

@@ -12,16 +12,16 @@
 
 namespace {
 
-class BindingWalkTest : public stage_test::RenderFixture {
+class BindingWalkTest : public gfxtest::RenderTest {
 protected:
     void SetUp() override {
-        RenderFixture::SetUp();
+        RenderTest::SetUp();
         script.emplace();
         script->withState([](lua_State* L) { lua_initbuffer(L); });
     }
     void TearDown() override {
         script.reset();
-        RenderFixture::TearDown();
+        RenderTest::TearDown();
     }
     bool hasTarget(const BindingWalk& walk, const std::string& name) {
         for (size_t i = 0; i < walk.targetCount(); ++i)
