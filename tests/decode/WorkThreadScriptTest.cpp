@@ -2,6 +2,7 @@
 #include "ScriptTestEngine.h"
 
 #include "stage/scheduler/Scheduler.h"
+#include "stage/script/ObjectRecords.h"
 #include "support/WorkThread.h"
 
 #include <optional>
@@ -90,4 +91,30 @@ TEST_F(WorkThreadScriptTest, StopFromTheListenerItself) {
     EXPECT_EQ(seen(), "0,-2");
     EXPECT_EQ(job->getCurrent(), 1);
 }
+// The binding of the job class: a script starts and stops a job it was handed, and a
+// start the job cannot take is a script error.
+TEST_F(WorkThreadScriptTest, ScriptsStartAndStopAJobThroughItsBinding) {
+    job = new SlowJob(clock, 3);
+    SlowJob empty(clock, 0);
+    script->withState([&](lua_State* L) {
+        stage::pushRefObject(L, job, "WorkThread");
+        lua_setglobal(L, "job");
+        stage::pushRefObject(L, &empty, "WorkThread");
+        lua_setglobal(L, "empty");
+    });
+    EXPECT_EQ("", script->run("job:startWithScriptFunc(listen)"));
+    frames(2);
+    EXPECT_EQ("", script->run("job:stop()"));
+    frames(3);
+    EXPECT_EQ(seen(), "0,1,-2");
+    const std::pair<const char*, const char*> refused[] = {
+        {"job:startWithScriptFunc(listen)", "already started"},
+        {"empty:startWithScriptFunc(listen)", "nothing to do"},
+        {"WorkThread.startWithScriptFunc(Node:create(), listen)", "startWithScriptFunc"},
+    };
+    for (const auto& r : refused)
+        EXPECT_NE(std::string::npos, script->run(r.first).find(r.second)) << r.first;
+    EXPECT_EQ(seen(), "0,1,-2");
+}
+
 } // namespace

@@ -200,7 +200,10 @@ protected:
 };
 
 TEST_F(CollectorSliceTest, EachSliceFollowsOneFramePost) {
-    ASSERT_EQ("", script.run("keep = {} for i = 1, 3000 do keep[i] = {i} end "
+    // The garbage is made from a finished cycle with the automatic collector held, so
+    // that the slices start on a known phase whatever was allocated before.
+    ASSERT_EQ("", script.run("collectgarbage('collect') collectgarbage('stop') "
+                             "keep = {} for i = 1, 3000 do keep[i] = {i} end "
                              "for i = 1, 200000 do local t = {i, tostring(i)} end"));
     gc()->scheduler(0.02f);
     int64_t readingsBefore = clock.readings();
