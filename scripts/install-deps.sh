@@ -12,7 +12,7 @@ PACKAGES=(
   libopenal-dev libvorbis-dev vorbis-tools
   default-jdk-headless android-liblog-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
-  libjsoncpp-dev python3 openssl clang-format
+  libjsoncpp-dev python3 openssl clang-format unzip
 )
 
 missing=()

@@ -41,6 +41,7 @@ std::unique_ptr<ResDictionary> createResDictionary(const std::string& name, bool
                 dictionary->keys.push_back(key);
             else
                 inserted.first->second = sizeOffset;
+            dictionary->sizes[key] = size;
         }
         result = ResDictionaryStatus::kOk;
         if (reader.damaged()) {

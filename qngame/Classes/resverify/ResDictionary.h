@@ -7,9 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-// A package's entries: key -> size offset, and the keys in file order.
+// A package's entries: key -> size offset, key -> size, and the keys in file order.
 struct ResDictionary {
     stage::ResourceDictionary offsets;
+    stage::ResourceDictionary sizes;
     std::vector<std::string> keys;
 };
 

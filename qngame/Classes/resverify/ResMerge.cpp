@@ -38,6 +38,7 @@ bool ResMerge::begin(int kind) {
         return false;
     }
     setvbuf(m_out, nullptr, _IOFBF, kOutputBuffer);
+    m_outOffset = 0;
     m_total = static_cast<int>(m_oldKeys->keys.size() + m_newKeys->keys.size());
     return true;
 }
@@ -45,15 +46,16 @@ bool ResMerge::begin(int kind) {
 bool ResMerge::copyEntry(const std::string& key) {
     auto fromNew = m_newKeys->offsets.find(key);
     const bool ok = fromNew != m_newKeys->offsets.end()
-                        ? m_new.readEntry(fromNew->second, m_data)
-                        : m_haveOld && m_old.readEntry(m_oldKeys->offsets.at(key), m_data);
+                        ? m_new.readEntry(fromNew->second, m_newKeys->sizes.at(key), m_data)
+                        : m_haveOld && m_old.readEntry(m_oldKeys->offsets.at(key),
+                                                       m_oldKeys->sizes.at(key), m_data);
     if (!ok) {
         stage::logPrint(stage::LOG_ERROR, kTag, "cannot read entry %s", key.c_str());
         return false;
     }
     static const char kEmpty = 0;
-    if (writeResData(m_out, key.c_str(), m_data.empty() ? &kEmpty : m_data.data(),
-                     static_cast<uint32_t>(m_data.size())) != 0) {
+    if (appendResData(m_out, m_outOffset, key.c_str(), m_data.empty() ? &kEmpty : m_data.data(),
+                      static_cast<uint32_t>(m_data.size())) != 0) {
         stage::logPrint(stage::LOG_ERROR, kTag, "fwrite error\n");
         return false;
     }

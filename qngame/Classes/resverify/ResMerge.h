@@ -43,5 +43,6 @@ private:
     bool m_haveOld = false;
     std::unique_ptr<ResDictionary> m_oldKeys, m_newKeys;
     FILE* m_out = nullptr;
+    uint64_t m_outOffset = 0;
     std::vector<char> m_data;
 };

@@ -1,7 +1,10 @@
 #include "resverify/ResPackage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Names are Base64 paths; a longer one is a damaged header, not a name.
@@ -21,11 +24,19 @@ uint32_t readLittleEndian32(const unsigned char* bytes) {
 int writeResData(FILE* file, const char* name, const void* data, uint32_t len) {
     if (!file || !name || !data)
         return 0;
-    const size_t nameLength = strlen(name);
     const off_t start = ftello(file);
     if (start < 0)
         return 1;
-    const uint64_t sizeOffset = static_cast<uint64_t>(start) + 4 + nameLength + 4;
+    uint64_t offset = static_cast<uint64_t>(start);
+    const int rc = appendResData(file, offset, name, data, len);
+    return fflush(file) == 0 ? rc : 1;
+}
+
+int appendResData(FILE* file, uint64_t& offset, const char* name, const void* data, uint32_t len) {
+    if (!file || !name || !data)
+        return 0;
+    const size_t nameLength = strlen(name);
+    const uint64_t sizeOffset = offset + 4 + nameLength + 4;
     if (sizeOffset + 4 + len > UINT32_MAX)
         return 1;
     unsigned char field[4];
@@ -35,7 +46,7 @@ int writeResData(FILE* file, const char* name, const void* data, uint32_t len) {
     ok = ok && fwrite(field, 1, 4, file) == 4;
     putLittleEndian32(field, len);
     ok = ok && fwrite(field, 1, 4, file) == 4 && fwrite(data, 1, len, file) == len;
-    ok = fflush(file) == 0 && ok;
+    offset = sizeOffset + 4 + len;
     return ok ? 0 : 1;
 }
 
@@ -56,49 +67,81 @@ ResPackageReader::~ResPackageReader() {
 }
 
 void ResPackageReader::close() {
-    if (m_file)
-        fclose(m_file);
-    m_file = nullptr;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 bool ResPackageReader::open(const std::string& path) {
     close();
-    m_file = fopen(path.c_str(), "rb");
     m_position = 0;
     m_damaged = false;
+    m_window.clear();
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (!m_file || fstat(fileno(m_file), &st) != 0) {
-        if (m_file)
-            fclose(m_file);
-        m_file = nullptr;
+    if (m_fd < 0 || fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
         return false;
     }
     m_fileSize = static_cast<uint64_t>(st.st_size);
     return true;
 }
 
+namespace {
+// Reads exactly size bytes at offset.
+bool readAt(int fd, void* out, size_t size, uint64_t offset) {
+    auto* bytes = static_cast<char*>(out);
+    while (size > 0) {
+        const ssize_t n = pread(fd, bytes, size, static_cast<off_t>(offset));
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+constexpr size_t kWindowSize = 64 * 1024;
+} // namespace
+
+bool ResPackageReader::readHeader(void* out, size_t size, uint64_t offset) {
+    if (offset < m_windowStart || offset + size > m_windowStart + m_window.size()) {
+        if (size > kWindowSize)
+            return readAt(m_fd, out, size, offset);
+        const size_t want =
+            static_cast<size_t>(std::min<uint64_t>(kWindowSize, m_fileSize - offset));
+        m_window.resize(want);
+        m_windowStart = offset;
+        if (want < size || !readAt(m_fd, m_window.data(), want, offset)) {
+            m_window.clear();
+            return false;
+        }
+    }
+    memcpy(out, m_window.data() + (offset - m_windowStart), size);
+    return true;
+}
+
 bool ResPackageReader::next(std::string& name, uint32_t& sizeOffset, uint32_t& size) {
-    if (!m_file || m_damaged || m_position == m_fileSize)
+    if (m_fd < 0 || m_damaged || m_position == m_fileSize)
         return false;
     m_damaged = true; // until the entry proves whole
     unsigned char field[4];
-    if (fseeko(m_file, static_cast<off_t>(m_position), SEEK_SET) != 0 ||
-        fread(field, 1, 4, m_file) != 4)
+    if (m_position + 4 > m_fileSize || !readHeader(field, 4, m_position))
         return false;
     const uint32_t nameLength = readLittleEndian32(field);
     if (nameLength == 0 || nameLength > kMaxNameLength ||
         m_position + 4 + nameLength + 8 > m_fileSize)
         return false;
+    // The name and the two fields after it in one read.
+    name.resize(nameLength + 8);
+    if (!readHeader(&name[0], nameLength + 8, m_position + 4))
+        return false;
+    sizeOffset = readLittleEndian32(reinterpret_cast<const unsigned char*>(&name[nameLength]));
+    size = readLittleEndian32(reinterpret_cast<const unsigned char*>(&name[nameLength + 4]));
     name.resize(nameLength);
-    if (fread(&name[0], 1, nameLength, m_file) != nameLength || fread(field, 1, 4, m_file) != 4)
-        return false;
-    sizeOffset = readLittleEndian32(field);
     const uint64_t expectedOffset = m_position + 4 + nameLength + 4;
-    if (sizeOffset != expectedOffset || fread(field, 1, 4, m_file) != 4)
-        return false;
-    size = readLittleEndian32(field);
     const uint64_t end = expectedOffset + 4 + size;
-    if (end > m_fileSize)
+    if (sizeOffset != expectedOffset || end > m_fileSize)
         return false;
     m_position = end;
     m_damaged = false;
@@ -107,13 +150,19 @@ bool ResPackageReader::next(std::string& name, uint32_t& sizeOffset, uint32_t& s
 
 bool ResPackageReader::readEntry(uint32_t sizeOffset, std::vector<char>& data) {
     unsigned char field[4];
-    if (!m_file || static_cast<uint64_t>(sizeOffset) + 4 > m_fileSize ||
-        fseeko(m_file, static_cast<off_t>(sizeOffset), SEEK_SET) != 0 ||
-        fread(field, 1, 4, m_file) != 4)
+    if (m_fd < 0 || static_cast<uint64_t>(sizeOffset) + 4 > m_fileSize ||
+        !readAt(m_fd, field, 4, sizeOffset))
         return false;
     const uint32_t size = readLittleEndian32(field);
     if (static_cast<uint64_t>(sizeOffset) + 4 + size > m_fileSize)
         return false;
     data.resize(size);
-    return size == 0 || fread(data.data(), 1, size, m_file) == size;
+    return size == 0 || readAt(m_fd, data.data(), size, static_cast<uint64_t>(sizeOffset) + 4);
+}
+
+bool ResPackageReader::readEntry(uint32_t sizeOffset, uint32_t size, std::vector<char>& data) {
+    if (m_fd < 0 || static_cast<uint64_t>(sizeOffset) + 4 + size > m_fileSize)
+        return false;
+    data.resize(size);
+    return size == 0 || readAt(m_fd, data.data(), size, static_cast<uint64_t>(sizeOffset) + 4);
 }

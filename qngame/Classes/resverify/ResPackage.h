@@ -10,6 +10,10 @@
 // Appends one entry and flushes; 0 on success, 1 on a short write (or an offset beyond
 // 32 bits). Writes nothing and returns 0 when file, name or data is null.
 int writeResData(FILE* file, const char* name, const void* data, uint32_t len);
+// The same without the flush, for writers of many entries (the merge, the unpack): a
+// short write still shows, at a later entry or when the file is closed.
+// offset is the file position of file, kept by the caller (it moves past the entry).
+int appendResData(FILE* file, uint64_t& offset, const char* name, const void* data, uint32_t len);
 // Size of the file in bytes, or -1 when path is null or the file cannot be opened.
 long long getFileSize(const char* path);
 
@@ -33,9 +37,18 @@ public:
     bool damaged() const { return m_damaged; }
     // Reads the data of the entry whose size field is at sizeOffset.
     bool readEntry(uint32_t sizeOffset, std::vector<char>& data);
+    // The same when the size is known (from next() over this file): one read, inside the
+    // file.
+    bool readEntry(uint32_t sizeOffset, uint32_t size, std::vector<char>& data);
 
 private:
-    FILE* m_file = nullptr;
+    // Positioned reads (pread) on the descriptor: headers are walked without reading the
+    // data between them, and an entry is read in one call.
+    int m_fd = -1;
+    // Headers are read through a window of the file, many to a read.
+    bool readHeader(void* out, size_t size, uint64_t offset);
+    std::vector<char> m_window;
+    uint64_t m_windowStart = 0;
     uint64_t m_fileSize = 0;
     uint64_t m_position = 0;
     bool m_damaged = false;

@@ -51,6 +51,7 @@ bool ResUnpack::open(const std::string& archivePath, bool apkMode, bool deleteWh
     for (int kind = 0; kind < kResKindCount; ++kind) {
         FILE* file = fopen(getResPath(resNewPackageName(kind).c_str()).c_str(), "wb");
         m_packages[static_cast<size_t>(kind)] = file;
+        m_offsets[static_cast<size_t>(kind)] = 0;
         if (!file) {
             stage::logPrint(stage::LOG_ERROR, kTag, "cannot create %s",
                             resNewPackageName(kind).c_str());
@@ -111,8 +112,8 @@ bool ResUnpack::unpackCurrent() {
         const std::string relative = decoded.size() > 7 ? decoded.substr(7) : std::string();
         return isSafeResName(relative) && writePlainFile(relative, m_data);
     }
-    if (writeResData(m_packages[static_cast<size_t>(kind)], stored, m_data.data(),
-                     static_cast<uint32_t>(m_data.size())) != 0) {
+    if (appendResData(m_packages[static_cast<size_t>(kind)], m_offsets[static_cast<size_t>(kind)],
+                      stored, m_data.data(), static_cast<uint32_t>(m_data.size())) != 0) {
         stage::logPrint(stage::LOG_ERROR, kTag, "fwrite error\n");
         return false;
     }

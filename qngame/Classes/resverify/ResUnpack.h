@@ -6,6 +6,7 @@
 #include "resverify/ResKinds.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,5 +47,6 @@ private:
     int m_done = 0;
     int m_count = 0;
     std::array<FILE*, kResKindCount> m_packages{};
+    std::array<uint64_t, kResKindCount> m_offsets{};
     std::vector<char> m_data;
 };
