@@ -6,7 +6,10 @@
 #include <fstream>
 
 bool useWaveAudioOutput(const std::string& waveFile) {
-    if (std::getenv("ALSOFT_CONF"))
+    // Seen before this process sets it: a later client in the same process (tests run
+    // several) writes its own.
+    static const bool chosenByTheUser = std::getenv("ALSOFT_CONF") != nullptr;
+    if (chosenByTheUser)
         return true;
     const std::string config = waveFile + ".alsoft.conf";
     std::ofstream out(config);

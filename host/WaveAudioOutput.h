@@ -4,7 +4,7 @@
 // can be checked afterwards. A configuration the user already chose is kept.
 #include <string>
 
-// Writes the configuration beside the wave file and points ALSOFT_CONF at it, unless
-// ALSOFT_CONF is set already. Must come before the first sound. False (logged) when the
-// configuration cannot be written.
+// Writes the configuration beside the wave file and points ALSOFT_CONF at it, unless the
+// process was started with ALSOFT_CONF set. OpenAL reads it once, at the first sound of
+// the process. False (logged) when the configuration cannot be written.
 bool useWaveAudioOutput(const std::string& waveFile);
