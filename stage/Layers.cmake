@@ -1,8 +1,9 @@
 # Fails when a file of the engine includes a header of a higher layer. Run as a script:
 #   cmake -DSTAGE_DIR=<stage folder> -P Layers.cmake
 # Layers, bottom to top: base, io and the platform interfaces; gl, audio and the
-# script-engine interface; the scheduler and the actions; the scene graph; the director
-# (with the HTTP client, which runs on it). A file may include its own layer and the layers below.
+# script-engine interface; the scheduler, the actions and input dispatch; the scene graph;
+# the director (with the HTTP client, which runs on it). A file may include its own layer
+# and the layers below.
 set(rank_base 0)
 set(rank_io 0)
 set(rank_platform 0)
@@ -12,23 +13,18 @@ set(rank_audio 1)
 set(rank_script 1)
 set(rank_scheduler 2)
 set(rank_actions 2)
+set(rank_input 2)
 set(rank_scene 3)
 set(rank_director 4)
 set(rank_network 4)
 
 # Upward includes that are still to be inverted: the actions that move, fade and animate
-# nodes, and the scene graph's reach for the director's managers and window size.
+# nodes.
 set(pending
   "actions/ActionManager.cpp -> scene"
   "actions/Animate.cpp -> scene"
   "actions/Fade.cpp -> scene"
-  "actions/Move.cpp -> scene"
-  "scene/LabelTTF.cpp -> director"
-  "scene/Layer.cpp -> director"
-  "scene/Layer.h -> director"
-  "scene/LayerColor.cpp -> director"
-  "scene/Node.cpp -> director"
-  "scene/Scene.cpp -> director")
+  "actions/Move.cpp -> scene")
 
 file(GLOB_RECURSE files RELATIVE ${STAGE_DIR} ${STAGE_DIR}/*.h ${STAGE_DIR}/*.cpp)
 set(faults "")

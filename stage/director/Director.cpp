@@ -8,14 +8,14 @@
 #include "stage/director/Application.h"
 #include "stage/director/EGLView.h"
 #include "stage/director/FrameSemaphore.h"
-#include "stage/director/KeypadDispatcher.h"
-#include "stage/director/TouchDispatcher.h"
 #include "stage/director/Volume.h"
 #include "stage/gl/DrawStats.h"
 #include "stage/gl/GLForeground.h"
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
 #include "stage/gl/TextureCache.h"
+#include "stage/input/KeypadDispatcher.h"
+#include "stage/input/TouchDispatcher.h"
 #include "stage/platform/Log.h"
 #include "stage/scene/LabelTTF.h"
 #include "stage/scene/Scene.h"
@@ -70,6 +70,7 @@ bool Director::init() {
     Touch::setViewToGL(
         [](const Point& inView) { return Director::sharedDirector()->convertToGL(inView); });
     setGLForegroundQuery([] { return Director::sharedDirector()->isForeground(); });
+    SceneHost::setProvider([]() -> SceneHost* { return Director::sharedDirector(); });
     m_pTouchDispatcher = new TouchDispatcher();
     m_pKeypadDispatcher = new KeypadDispatcher();
     m_pVolume = new Volume();
@@ -426,6 +427,11 @@ void Director::identifyFramebufferTransform() {
 
 AffineTransform Director::getFramebufferTransform() const {
     return MatrixStack::shared()->top(MATRIX_MODELVIEW).toAffine().concat(m_sFramebufferInverse);
+}
+
+Point Director::getViewScale() const {
+    return m_pobOpenGLView ? Point(m_pobOpenGLView->getScaleX(), m_pobOpenGLView->getScaleY())
+                           : Point(1.0f, 1.0f);
 }
 
 // ---- Statistics ----

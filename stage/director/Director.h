@@ -8,6 +8,7 @@
 #include "stage/base/Clock.h"
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
+#include "stage/scene/SceneHost.h"
 
 #include <atomic>
 #include <mutex>
@@ -29,7 +30,7 @@ class Volume;
 // Only the orthographic projection of the 2D engine.
 enum Projection { kProjection2D = 0 };
 
-class Director : public Ref {
+class Director : public Ref, public SceneHost {
 public:
     static Director* sharedDirector();
     // Ends the director and frees it (test and shutdown use).
@@ -38,7 +39,7 @@ public:
     // View and window.
     void setOpenGLView(EGLView* view);
     EGLView* getOpenGLView() const { return m_pobOpenGLView; }
-    Size getWinSize() const;
+    Size getWinSize() const override;
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
@@ -99,10 +100,10 @@ public:
     LabelTTF* getStatsLabel() const { return m_pStatsLabel; }
 
     // Shared services.
-    Scheduler* getScheduler() const { return m_pScheduler; }
-    ActionManager* getActionManager() const { return m_pActionManager; }
-    TouchDispatcher* getTouchDispatcher() const { return m_pTouchDispatcher; }
-    KeypadDispatcher* getKeypadDispatcher() const { return m_pKeypadDispatcher; }
+    Scheduler* getScheduler() const override { return m_pScheduler; }
+    ActionManager* getActionManager() const override { return m_pActionManager; }
+    TouchDispatcher* getTouchDispatcher() const override { return m_pTouchDispatcher; }
+    KeypadDispatcher* getKeypadDispatcher() const override { return m_pKeypadDispatcher; }
     Volume* getVolume() const { return m_pVolume; }
     FrameSemaphore* getFrameSemaphore() const { return m_pFrameSemaphore; }
 
@@ -120,8 +121,8 @@ public:
     // Font scale.
     void setFontScale(float scale);
     float getFontScale() const { return m_fFontScale; }
-    float getScaledCoef() const { return m_fScaledCoef; }
-    float getScaledFontSize(float size) const;
+    float getScaledCoef() const override { return m_fScaledCoef; }
+    float getScaledFontSize(float size) const override;
     float getScaledContentLenRev(float len) const;
     Size getScaledContentSizeRev(const Size& size) const;
     Rect getScaledContentRectRev(const Rect& rect) const;
@@ -130,7 +131,8 @@ public:
     void identifyFramebufferTransform();
     AffineTransform getInvertTransform() const { return m_sFramebufferInverse; }
     void setInvertTransform(const AffineTransform& t) { m_sFramebufferInverse = t; }
-    AffineTransform getFramebufferTransform() const;
+    AffineTransform getFramebufferTransform() const override;
+    Point getViewScale() const override;
 
     int getLazyPaintCount() const { return m_nLazyPaintCount; }
     void setLazyPaintCount(int count) { m_nLazyPaintCount = count; }

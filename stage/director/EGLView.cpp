@@ -2,7 +2,7 @@
 
 #include "stage/base/Touch.h"
 #include "stage/director/Director.h"
-#include "stage/director/TouchDispatcher.h"
+#include "stage/input/TouchDispatcher.h"
 
 #include <GLES2/gl2.h>
 

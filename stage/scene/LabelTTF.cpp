@@ -1,8 +1,8 @@
 #include "stage/scene/LabelTTF.h"
 
-#include "stage/director/Director.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/SceneHost.h"
 
 namespace stage {
 LabelTTF* LabelTTF::create() {
@@ -106,7 +106,7 @@ bool LabelTTF::updateTexture() {
         setTextureRect(Rect());
         return true;
     }
-    Director* director = Director::sharedDirector();
+    SceneHost* director = SceneHost::current();
     // Rendered at the scaled font size, shown at the label's own size in points.
     float scale = director->getScaledCoef();
     if (scale <= 0)

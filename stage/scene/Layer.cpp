@@ -1,9 +1,9 @@
 #include "stage/scene/Layer.h"
 
-#include "stage/director/Director.h"
-#include "stage/director/KeypadDispatcher.h"
-#include "stage/director/TouchDispatcher.h"
 #include "stage/gl/GLError.h"
+#include "stage/input/KeypadDispatcher.h"
+#include "stage/input/TouchDispatcher.h"
+#include "stage/scene/SceneHost.h"
 #include "stage/scene/ScissorBox.h"
 #include "stage/script/ScriptEngine.h"
 
@@ -19,20 +19,20 @@ Layer::~Layer() {
     unregisterScriptTouchHandler();
     // A layer entered directly (never added to a scene) is still registered here.
     if (m_bTouchRegistered)
-        Director::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+        SceneHost::current()->getTouchDispatcher()->removeDelegate(this);
     if (m_bKeypadRegistered)
-        Director::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
+        SceneHost::current()->getKeypadDispatcher()->removeDelegate(this);
 }
 
 bool Layer::init() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(Point(0.5f, 0.5f));
-    setContentSize(Director::sharedDirector()->getWinSize());
+    setContentSize(SceneHost::current()->getWinSize());
     return true;
 }
 
 void Layer::updateTouchRegistration() {
-    TouchDispatcher* dispatcher = Director::sharedDirector()->getTouchDispatcher();
+    TouchDispatcher* dispatcher = SceneHost::current()->getTouchDispatcher();
     if (m_bTouchRegistered) {
         dispatcher->removeDelegate(this);
         m_bTouchRegistered = false;
@@ -44,7 +44,7 @@ void Layer::updateTouchRegistration() {
 }
 
 void Layer::updateKeypadRegistration() {
-    KeypadDispatcher* dispatcher = Director::sharedDirector()->getKeypadDispatcher();
+    KeypadDispatcher* dispatcher = SceneHost::current()->getKeypadDispatcher();
     bool wanted = m_bKeypadEnabled && m_bRunning;
     if (wanted == m_bKeypadRegistered)
         return;
@@ -68,7 +68,7 @@ void Layer::onExit() {
 }
 
 void Layer::registerWithTouchDispatcher() {
-    TouchDispatcher* dispatcher = Director::sharedDirector()->getTouchDispatcher();
+    TouchDispatcher* dispatcher = SceneHost::current()->getTouchDispatcher();
     if (m_eTouchMode == kTouchesAllAtOnce)
         dispatcher->addStandardDelegate(this, m_nTouchPriority);
     else

@@ -3,8 +3,8 @@
 // a running scene, when enabled. A script touch handler, when registered, gets the
 // touch callbacks. With content clip on, the layer's content is drawn only inside its
 // own rectangle (intersected with the scissor box already in force).
-#include "stage/director/KeypadDelegate.h"
-#include "stage/director/TouchDelegate.h"
+#include "stage/input/KeypadDelegate.h"
+#include "stage/input/TouchDelegate.h"
 #include "stage/scene/Node.h"
 
 namespace stage {

@@ -1,11 +1,11 @@
 #include "stage/scene/LayerColor.h"
 
-#include "stage/director/Director.h"
 #include "stage/gl/DrawStats.h"
 #include "stage/gl/GLError.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/ShaderCache.h"
+#include "stage/scene/SceneHost.h"
 
 namespace stage {
 LayerColor* LayerColor::create() {
@@ -26,7 +26,7 @@ bool LayerColor::init() {
 }
 
 bool LayerColor::initWithColor(const Color4B& color) {
-    const Size size = Director::sharedDirector()->getWinSize();
+    const Size size = SceneHost::current()->getWinSize();
     return initWithColor(color, size.width, size.height);
 }
 

@@ -3,10 +3,9 @@
 #include "stage/actions/Action.h"
 #include "stage/actions/ActionManager.h"
 #include "stage/base/Assert.h"
-#include "stage/director/Director.h"
-#include "stage/director/EGLView.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/MatrixStack.h"
+#include "stage/scene/SceneHost.h"
 #include "stage/scene/ScissorBox.h"
 #include "stage/scheduler/Scheduler.h"
 #include "stage/script/ScriptEngine.h"
@@ -33,7 +32,7 @@ Node* Node::create() {
 }
 
 Node::Node() {
-    Director* director = Director::sharedDirector();
+    SceneHost* director = SceneHost::current();
     m_pScheduler = retained(director->getScheduler());
     m_pActionManager = retained(director->getActionManager());
 }
@@ -395,18 +394,16 @@ Point Node::convertToWorldSpaceAR(const Point& nodePoint) {
 }
 
 Point Node::convertToFramebufferSpace(const Point& nodePoint) {
-    return Director::sharedDirector()->getFramebufferTransform().apply(nodePoint);
+    return SceneHost::current()->getFramebufferTransform().apply(nodePoint);
 }
 
 void Node::getScissorClip(ScissorBox& current, ScissorBox& clip) {
     current = ScissorBox::current();
     Point p0 = convertToFramebufferSpace(Point(0, 0));
     Point p1 = convertToFramebufferSpace(Point(m_obContentSize.width, m_obContentSize.height));
-    EGLView* view = Director::sharedDirector()->getOpenGLView();
-    float sx = view ? view->getScaleX() : 1.0f;
-    float sy = view ? view->getScaleY() : 1.0f;
-    p0 = Point(p0.x * sx, p0.y * sy);
-    p1 = Point(p1.x * sx, p1.y * sy);
+    const Point scale = SceneHost::current()->getViewScale();
+    p0 = Point(p0.x * scale.x, p0.y * scale.y);
+    p1 = Point(p1.x * scale.x, p1.y * scale.y);
     // Outward to whole pixels so that a partly covered pixel stays inside the clip.
     clip = ScissorBox::fromCorners(static_cast<int>(std::floor(std::min(p0.x, p1.x))),
                                    static_cast<int>(std::floor(std::min(p0.y, p1.y))),

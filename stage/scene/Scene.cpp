@@ -1,6 +1,6 @@
 #include "stage/scene/Scene.h"
 
-#include "stage/director/Director.h"
+#include "stage/scene/SceneHost.h"
 
 namespace stage {
 
@@ -11,7 +11,7 @@ Scene* Scene::create() {
 bool Scene::init() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(Point(0.5f, 0.5f));
-    setContentSize(Director::sharedDirector()->getWinSize());
+    setContentSize(SceneHost::current()->getWinSize());
     return true;
 }
 

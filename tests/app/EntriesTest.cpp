@@ -3,10 +3,10 @@
 #include "AppEntries.h"
 #include "AppTestSupport.h"
 #include "stage/director/Director.h"
-#include "stage/director/IMEDelegate.h"
-#include "stage/director/IMEDispatcher.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/ShaderCache.h"
+#include "stage/input/IMEDelegate.h"
+#include "stage/input/IMEDispatcher.h"
 #include "stage/scene/Scene.h"
 
 #include <gtest/gtest.h>

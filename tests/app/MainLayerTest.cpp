@@ -3,7 +3,7 @@
 #include "QnMainLayer.h"
 #include "script_support/LuaEngine.h"
 #include "stage/director/Director.h"
-#include "stage/director/KeypadDispatcher.h"
+#include "stage/input/KeypadDispatcher.h"
 
 #include <gtest/gtest.h>
 

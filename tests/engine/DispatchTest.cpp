@@ -3,8 +3,8 @@
 
 #include "stage/base/Touch.h"
 #include "stage/director/EGLView.h"
-#include "stage/director/KeypadDispatcher.h"
-#include "stage/director/TouchDispatcher.h"
+#include "stage/input/KeypadDispatcher.h"
+#include "stage/input/TouchDispatcher.h"
 #include "stage/scene/Layer.h"
 
 #include <functional>

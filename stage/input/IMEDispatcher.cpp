@@ -1,7 +1,7 @@
-#include "stage/director/IMEDispatcher.h"
+#include "stage/input/IMEDispatcher.h"
 
 #include "stage/base/Assert.h"
-#include "stage/director/IMEDelegate.h"
+#include "stage/input/IMEDelegate.h"
 
 namespace stage {
 

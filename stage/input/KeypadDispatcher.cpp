@@ -1,7 +1,7 @@
-#include "stage/director/KeypadDispatcher.h"
+#include "stage/input/KeypadDispatcher.h"
 
 #include "stage/base/Assert.h"
-#include "stage/director/KeypadDelegate.h"
+#include "stage/input/KeypadDelegate.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "stage/director/TouchDispatcher.h"
+#include "stage/input/TouchDispatcher.h"
 
 #include "stage/base/Assert.h"
 #include "stage/base/Touch.h"
-#include "stage/director/TouchDelegate.h"
+#include "stage/input/TouchDelegate.h"
 
 #include <algorithm>
 
