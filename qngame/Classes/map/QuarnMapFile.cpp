@@ -1,5 +1,7 @@
 #include "map/QuarnMapFile.h"
 
+#include "map/QuarnTool.h"
+
 #include <algorithm>
 
 namespace {
@@ -66,7 +68,7 @@ bool QuarnMapReader::readTiles(QuarnByteCursor& in) {
     for (std::string& path : m_tilePaths) {
         if (!readQuarnPath(in, path))
             return quarnFileRefused(kWhat, "bad tile path");
-        std::replace(path.begin(), path.end(), '\\', '/');
+        QuarnTool::QuarnPathSwitch(path);
     }
     return true;
 }
