@@ -2,9 +2,11 @@
 // start-up registered, on a headless GL context; each input is one call.
 #include "BindingWalk.h"
 
+#include "QnMainLayer.h"
 #include "lua_normal/LuaBuffer.h"
 #include "lua_normal/LuaNormal.h"
 #include "lua_normal/QnLuaRegist.h"
+#include "lua_normal/QnMainBoard.h"
 #include "script_support/LuaEngine.h"
 #include "stage/base/AutoreleasePool.h"
 #include "stage/director/Director.h"
@@ -27,6 +29,7 @@ struct Input {
 std::unique_ptr<BindingWalk> s_walk;
 
 void setUp(lua_State* L, void*) {
+    QnSetMainBoardSource([]() -> stage::Layer* { return QnMainLayer::sharedLayer(); });
     QnLuaRegist regist(L);
     QnLuaRegistCallbackAll(&regist);
     lua_initbuffer(L);
@@ -60,6 +63,18 @@ LuaEngine* engine() {
 }
 
 } // namespace
+
+// The state lives for the whole run, and what scripts hold lives in LuaJIT's own arena,
+// which the leak check cannot see into: every object a call leaves to the state would be
+// reported. Leaks are the business of the tests, which close their states.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static unsigned calls = 0;

@@ -5,11 +5,13 @@
 #include "AppResVerify.h"
 #include "QnAppPauseResume.h"
 #include "QnEGLView.h"
+#include "QnMainLayer.h"
 #include "devtools/QnRestrict.h"
 #include "lua_normal/LuaBuffer.h"
 #include "lua_normal/LuaNormal.h"
 #include "lua_normal/QnConfig.h"
 #include "lua_normal/QnLuaRegist.h"
+#include "lua_normal/QnMainBoard.h"
 #include "lua_normal/QnThreadScript.h"
 #include "script_support/LuaEngine.h"
 #include "script_support/QnDebug.h"
@@ -92,6 +94,7 @@ void showLogoSprite(const std::string& file, SEL_CallFuncN callback, Ref* target
 
 // Runs inside the script engine's protected call with the state in hand.
 void registerScriptApi(lua_State* L, void*) {
+    QnSetMainBoardSource([]() -> Layer* { return QnMainLayer::sharedLayer(); });
     s_pLuaRegist = new QnLuaRegist(L);
     QnLuaRegistCallbackAll(s_pLuaRegist);
     lua_initbuffer(L);

@@ -2,6 +2,7 @@
 #include "AppTestSupport.h"
 #include "QnMainLayer.h"
 #include "script_support/LuaEngine.h"
+#include "stage/base/AutoreleasePool.h"
 #include "stage/director/Director.h"
 #include "stage/input/KeypadDispatcher.h"
 
@@ -16,7 +17,11 @@ protected:
         ASSERT_TRUE(
             AppRun::runScript("keys = {} function onKey(event) keys[#keys + 1] = event end"));
     }
-    void TearDown() override { ScriptEngineManager::purgeSharedManager(); }
+    void TearDown() override {
+        ScriptEngineManager::purgeSharedManager();
+        // The pool holds the engine's last reference: letting it go closes the state.
+        PoolManager::sharedPoolManager()->drain();
+    }
 
     static bool press(KeypadMSGType key) {
         return Director::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(key);

@@ -106,4 +106,6 @@ TEST_F(QnRestrictTest, AScriptListenerGetsTheWordsAsArguments) {
     EXPECT_EQ(AppRun::scriptGlobal("got"), "close#1");
     QnRestrict::purgeSharedRestrict();
     ScriptEngineManager::purgeSharedManager();
+    // The pool holds the engine's last reference: letting it go closes the state.
+    PoolManager::sharedPoolManager()->drain();
 }

@@ -1,7 +1,9 @@
 #include "ScriptTestEngine.h"
 
+#include "QnMainLayer.h"
 #include "lua_normal/LuaNormal.h"
 #include "lua_normal/QnLuaRegist.h"
+#include "lua_normal/QnMainBoard.h"
 #include "lua_normal/QnValueText.h"
 #include "script_support/LuaEngine.h"
 #include "stage/base/AutoreleasePool.h"
@@ -11,6 +13,7 @@
 namespace {
 
 void registerApi(lua_State* L, void*) {
+    QnSetMainBoardSource([]() -> stage::Layer* { return QnMainLayer::sharedLayer(); });
     QnLuaRegist regist(L);
     QnLuaRegistCallbackAll(&regist);
 }

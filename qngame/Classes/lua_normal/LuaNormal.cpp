@@ -6,13 +6,8 @@
 
 namespace {
 
-struct CoreGlobal {
-    const char* name;
-    lua_CFunction function;
-};
-
 // Registration order is part of the API: later registrations may replace these.
-const CoreGlobal kCoreGlobals[] = {
+const luaL_Reg kCoreGlobals[] = {
     {"raise", qn_lua_raise},
     {"runHighSpeed", qn_lua_runHighSpeed},
     {"runLowSpeed", qn_lua_runLowSpeed},
@@ -36,8 +31,7 @@ const CoreGlobal kCoreGlobals[] = {
 } // namespace
 
 int QnLuaRegistCallbackAll(QnLuaRegist* regist) {
-    for (const CoreGlobal& global : kCoreGlobals)
-        regist->QnLuaRegistMake(global.name, global.function);
+    regist->QnLuaRegistMakeAll(kCoreGlobals);
     QnLuaRegistCallbackClass(regist);
     return 1;
 }

@@ -1,10 +1,12 @@
 #include "lua_normal/LuaNormalClass.h"
 
-#include "QnMainLayer.h"
 #include "lua_normal/LuaNormalUtility.h"
 #include "lua_normal/LuaProtocol.h"
 #include "lua_normal/LuaTextFunctions.h"
 #include "lua_normal/QnLuaRegist.h"
+#include "lua_normal/QnMainBoard.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -82,12 +84,7 @@ const NativeClass kClasses[] = {
       {"QnRequireWorkThread", "__gc", qn_lua_require_gc}}},
 };
 
-struct Global {
-    const char* name;
-    lua_CFunction function;
-};
-
-const Global kGlobals[] = {
+const luaL_Reg kGlobals[] = {
     {"QnAddRunControl", qn_lua_QnAddRunControl},
     {"QnGetMainBoard", qn_lua_QnGetMainBoard},
     {"QnProtocolParse", QnLuaProtocolParse},
@@ -107,8 +104,7 @@ int QnLuaRegistCallbackClass(QnLuaRegist* regist) {
             regist->QnLuaRegistMethod(m.table, m.name, m.function);
     }
     // The main layer exists from the registration on.
-    QnMainLayer::sharedLayer();
-    for (const Global& g : kGlobals)
-        regist->QnLuaRegistMake(g.name, g.function);
+    QnMainBoard();
+    regist->QnLuaRegistMakeAll(kGlobals);
     return 1;
 }

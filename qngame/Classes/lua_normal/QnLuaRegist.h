@@ -1,8 +1,8 @@
 #pragma once
 // Publishes native functions, classes, methods and integer constants in the script
 // state's global table. Used only on the GL thread inside the script lock.
-struct lua_State;
-typedef int (*lua_CFunction)(lua_State* L);
+#include <cstddef>
+#include <lua.hpp>
 
 class QnLuaRegist {
 public:
@@ -23,6 +23,11 @@ public:
     int QnLuaRegistMethod(const char* className, const char* methodName, lua_CFunction function);
     // Global name = function; 1 if the name was free before, else 0.
     int QnLuaRegistMake(const char* name, lua_CFunction function);
+    // QnLuaRegistMake for each entry, in order.
+    template <size_t N> void QnLuaRegistMakeAll(const luaL_Reg (&functions)[N]) {
+        for (const luaL_Reg& f : functions)
+            QnLuaRegistMake(f.name, f.func);
+    }
     // Global name = a closure calling function(state, data); as QnLuaRegistMake.
     int QnLuaRegistMakeData(const char* name, DataFunction function, void* data);
 

@@ -2,11 +2,12 @@
 // adapter rectangle and global lifecycle events.
 #include "lua_normal/LuaNormalUtility.h"
 
-#include "QnMainLayer.h"
 #include "lua_normal/LuaAction.h"
 #include "lua_normal/LuaEvent.h"
+#include "lua_normal/QnMainBoard.h"
 #include "lua_normal/QnScriptObjects.h"
 #include "stage/director/Director.h"
+#include "stage/scene/Layer.h"
 #include "stage/scene/Node.h"
 #include "stage/script/ObjectRecords.h"
 #include "stage/script/ScriptHandler.h"
@@ -21,7 +22,7 @@ int qn_lua_QnAddRunControl(lua_State* L) {
 }
 
 int qn_lua_QnGetMainBoard(lua_State* L) {
-    stage::pushRefObject(L, QnMainLayer::sharedLayer(), "Layer");
+    stage::pushRefObject(L, QnMainBoard(), "Layer");
     return 1;
 }
 
