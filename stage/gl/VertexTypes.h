@@ -31,6 +31,24 @@ struct V3F_C4B_T2F_Quad {
     V3F_C4B_T2F br;
 };
 
+// The extended vertex: V3F_C4B_T2F plus a colour offset (normalised floats) added to
+// the texel, scaled by its alpha: 40 bytes.
+struct V3F_C4B_T2F_C4F {
+    Vertex3F vertices;
+    Color4B colors;
+    Tex2F texCoords;
+    Color4F offsets{0, 0, 0, 0};
+};
+
+struct V3F_C4B_T2F_C4F_Quad {
+    V3F_C4B_T2F_C4F tl;
+    V3F_C4B_T2F_C4F bl;
+    V3F_C4B_T2F_C4F tr;
+    V3F_C4B_T2F_C4F br;
+};
+
+static_assert(sizeof(V3F_C4B_T2F_C4F) == 40, "vertex layout is read by glVertexAttribPointer");
+static_assert(sizeof(V3F_C4B_T2F_C4F_Quad) == 160, "quads are packed back to back");
 static_assert(sizeof(V3F_C4B_T2F) == 24, "vertex layout is read by glVertexAttribPointer");
 static_assert(sizeof(V3F_C4B_T2F_Quad) == 96, "quads are packed back to back");
 

@@ -14,4 +14,9 @@ using ResourceDictionary = std::unordered_map<std::string, uint32_t>;
 // and the lookups of the file utilities both use it, so that they always agree.
 std::string foldResourceName(const std::string& name);
 
+// Whether a name from outside (a download, an archive entry, a file's reference to
+// another) stays under the folder it is resolved in: not empty, not absolute, no drive
+// letter and no ".." component (with either separator).
+bool isSafeResourceName(const std::string& name);
+
 } // namespace stage

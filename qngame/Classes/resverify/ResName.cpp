@@ -1,4 +1,5 @@
 #include "resverify/ResName.h"
+#include "stage/io/ResourceName.h"
 
 #include <cstdint>
 
@@ -71,18 +72,5 @@ bool decryptionPath(const std::string& stored, std::string& out) {
 }
 
 bool isSafeResName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'))
-        return false;
-    if (name.find('\0') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
+    return stage::isSafeResourceName(name);
 }
