@@ -11,8 +11,12 @@
 #include <vector>
 
 namespace {
-std::string packagePath() {
-    static const std::string path = "/tmp/qn_fuzz_res_package_" + std::to_string(getpid());
+// The package file of this process, removed when it ends.
+const std::string& packagePath() {
+    static const std::string path = [] {
+        atexit([] { remove(packagePath().c_str()); });
+        return "/tmp/qn_fuzz_res_package_" + std::to_string(getpid());
+    }();
     return path;
 }
 } // namespace

@@ -102,11 +102,6 @@ void AppResVerify::setDevelopmentMode(bool on) {
     resFlow().developmentMode = on;
 }
 
-void AppResVerify::setApkResMode(bool on, int apkResSize) {
-    resFlow().apkResMode = on;
-    resFlow().apkResSize = apkResSize;
-}
-
 void AppResVerify::resetProcessState() {
     resFlow() = ResFlowState();
 }

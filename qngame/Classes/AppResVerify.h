@@ -42,9 +42,6 @@ public:
     // Set before the scene starts. Development mode: no check, the scripts and resources
     // are read straight from the application package.
     static void setDevelopmentMode(bool on);
-    // APK-resource mode: the application package itself is the update archive, and its
-    // resource size stands for the local package in the queries.
-    static void setApkResMode(bool on, int apkResSize);
     // Process-wide counters of the flow: the five-second ticks and the automatic download
     // retries; tests of a fresh start reset them.
     static void resetProcessState();

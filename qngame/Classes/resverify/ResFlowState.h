@@ -6,7 +6,9 @@ struct ResFlowState {
     bool isApkResCover = false;
     bool isApkResMergeDone = false;
     bool developmentMode = false; // no check: everything is read from the package
-    bool apkResMode = false;      // the application package is the update archive
+    // APK-resource mode: the application package is the update archive and its resource
+    // size stands for the local package in the queries. No platform sets it yet.
+    bool apkResMode = false;
     int apkResSize = 0;
 };
 
