@@ -1,0 +1,2 @@
+// A lower layer reaching the director: the layer check must refuse it.
+#include "stage/director/Director.h"
