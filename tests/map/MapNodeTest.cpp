@@ -3,10 +3,16 @@
 #include "MapDescription.h"
 #include "MapWriter.h"
 
+#include "map/QnMapBatchNode.h"
 #include "map/QuarnMap.h"
+#include "map/QuarnMapStack.h"
+#include "map/QuarnRoleSprite.h"
+
+#include "stage/scene/Sprite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -176,4 +182,88 @@ TEST(MapNode, CoordinatesAndDirections) {
         EXPECT_EQ(out.x, w.at);
         EXPECT_EQ(out.y, 5);
     }
+}
+
+TEST(MapNode, NodesAttachByKind) {
+    QuarnMap* map = mapWithWindow(nullptr, 480, 320);
+    QuarnAddLayerStack(map, QuarnCreateTopLayer(), true);
+    stage::Node* top = map->getTopLayer();
+    EXPECT_EQ(top->getChildrenCount(), 17u);
+    struct Case {
+        int kind;
+        stage::Node* expected;
+    } cases[] = {
+        {0, map->getMapLayer(0)},
+        {5, map->getMapLayer(5)},
+        {6, top},
+        {7, map->getMapLayer(6)},
+        {12, map->getMapLayer(11)},
+        {13, nullptr},
+        {-1, nullptr},
+        {QN_MAP_SELECTION, top->getChildByTag(-16)},
+        {QN_MAP_TERRAIN, top->getChildByTag(-12)},
+        {QN_MAP_GUIDE, top->getChildByTag(200)},
+    };
+    for (const Case& c : cases) {
+        stage::Node* node = stage::Node::create();
+        EXPECT_EQ(QuarnAttachToMap(map, node, c.kind), c.expected != nullptr) << c.kind;
+        EXPECT_EQ(node->getParent(), c.expected) << c.kind;
+    }
+    EXPECT_TRUE(dynamic_cast<QnMapBatchNode*>(top->getChildByTag(QN_MAP_GOODS)));
+    EXPECT_FALSE(dynamic_cast<QnMapBatchNode*>(top->getChildByTag(QN_MAP_SELECTION)));
+    EXPECT_EQ(map->getMapLayer(0)->getZOrder(), -20);
+    EXPECT_EQ(map->getMapLayer(6)->getZOrder(), 8);
+    EXPECT_EQ(top->getZOrder(), 7);
+    map->release();
+}
+
+TEST(MapNode, ARoleWalksItsPathAtItsSpeedWithTheCamera) {
+    QuarnMap* map = mapWithWindow(nullptr, 480, 320);
+    map->setBaseInfo(0, 960, 640, 24, 24, 640, 0, 0, 960, 960, 640);
+    QuarnRoleSprite* role = QuarnRoleSprite::create();
+    role->setMap(map);
+    role->setPosition(stage::Point(100, 100));
+    role->setDestinationPoint(stage::Point(400, 100));
+    ASSERT_TRUE(role->isMoving());
+    EXPECT_EQ(role->getMoveDirection(), 3);
+    const int *xs, *ys;
+    const int points = map->getPathInfo(&xs, &ys);
+    ASSERT_GE(points, 2);
+    const float firstLeg = static_cast<float>(xs[1] - xs[0]);
+    int frames = 0;
+    while (role->isMoving() && frames < 1000) {
+        role->roleTick();
+        ++frames;
+        if (frames == 1) { // the walk counts its start point: 3 points are 2 units
+            EXPECT_EQ(role->getPosition().x, xs[0] + std::min(2.0f, firstLeg));
+        }
+    }
+    EXPECT_FALSE(role->isMoving());
+    EXPECT_EQ(role->getPosition().x, xs[points - 1]);
+    EXPECT_EQ(role->getPosition().y, ys[points - 1]);
+    EXPECT_EQ(map->getLensCentre().x, xs[points - 1]);
+
+    map->setWallInfo(1, 0, 640, 960, 0); // every cell blocked: no path
+    role->setDestinationPoint(stage::Point(100, 100));
+    EXPECT_FALSE(role->isMoving());
+    map->release();
+}
+
+TEST(MapNode, ARoleReachesTheEndOfATenUnitLegInTheFifthFrame) {
+    QuarnMap* map = mapWithWindow(nullptr, 480, 320);
+    map->setBaseInfo(0, 960, 640, 24, 24, 640, 0, 0, 960, 960, 640);
+    map->setSearchPathWay(1); // waypoint search: a free straight line is one leg
+    QuarnRoleSprite* role = QuarnRoleSprite::create();
+    role->setMap(map);
+    role->setPosition(stage::Point(100, 100));
+    role->setDestinationPoint(stage::Point(110, 100));
+    ASSERT_TRUE(role->isMoving());
+    ASSERT_EQ(map->getPathSteps(), 2);
+    std::vector<float> xs;
+    while (role->isMoving()) {
+        role->roleTick();
+        xs.push_back(role->getPosition().x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{102, 104, 106, 108, 110}));
+    map->release();
 }

@@ -2,18 +2,15 @@
 
 #include "map/QnTruncate.h"
 #include "map/QnWallGrid.h"
+#include "map/QuarnCellSprite.h"
 #include "map/QuarnTool.h"
 
-#include "stage/actions/Animate.h"
-#include "stage/actions/RepeatForever.h"
 #include "stage/director/Director.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/gl/TextureCache.h"
 #include "stage/io/FileUtils.h"
 #include "stage/platform/Log.h"
-#include "stage/scene/Animation.h"
 #include "stage/scene/Sprite.h"
-#include "stage/scene/SpriteFrame.h"
 
 #include <algorithm>
 #include <climits>
@@ -257,30 +254,12 @@ void QuarnMap::addCellSprite(QuarnMapLayer* layer, const QuarnCell& cell) {
         layer->setBatchNode(batch, key);
         layer->addChild(batch);
     }
-    texture = batch->getTexture();
-    const float cw = static_cast<float>(m_cellWidth), ch = static_cast<float>(m_cellHeight);
-    stage::Sprite* sprite = nullptr;
-    if (!cell.animated && cell.x >= 0 && cell.y >= 0) {
-        sprite = stage::Sprite::createWithTexture(texture,
-                                                  stage::Rect(cell.x * cw, cell.y * ch, cw, ch));
-    } else {
-        // A still cell with a negative position has no frames and is not drawn.
-        if (cell.frames.empty())
-            return;
-        stage::Animation* animation = stage::Animation::create();
-        for (const auto& frame : cell.frames)
-            animation->addSpriteFrame(stage::SpriteFrame::createWithTexture(
-                texture, stage::Rect(frame.first * cw, frame.second * ch, cw, ch)));
-        animation->setDelayPerUnit(cell.delay / 60.0f);
-        sprite = stage::Sprite::createWithTexture(
-            texture, stage::Rect(cell.frames[0].first * cw, cell.frames[0].second * ch, cw, ch));
-        sprite->runAction(stage::RepeatForever::create(stage::Animate::create(animation)));
-    }
+    stage::Sprite* sprite = QuarnCellSprite(batch->getTexture(), cell, m_cellWidth, m_cellHeight);
     if (!sprite)
         return;
     stage::Point start;
     getGridStartPos(cell.col, cell.row, start);
-    sprite->setPosition(stage::Point(start.x + (m_mapType == 1 ? 0 : cw / 2), start.y - ch / 2));
+    QuarnPlaceCellSprite(sprite, start.x, start.y, m_mapType == 1, m_cellWidth, m_cellHeight);
     batch->addChild(sprite);
 }
 

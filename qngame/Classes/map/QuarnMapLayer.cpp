@@ -1,13 +1,7 @@
 #include "map/QuarnMapLayer.h"
 
 QuarnMapLayer* QuarnMapLayer::create() {
-    QuarnMapLayer* layer = new QuarnMapLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return stage::createNode<QuarnMapLayer>();
 }
 
 QuarnMapLayer::~QuarnMapLayer() {
