@@ -29,8 +29,10 @@ MusicStream::~MusicStream() {
 bool MusicStream::open(const std::string& path) {
     std::lock_guard<std::mutex> lock(m_mutex);
     stopLocked();
-    m_path = path;
-    return m_bValid && m_decoder.openFile(path);
+    // A track that failed is tried again next time: its file may have come since.
+    const bool opened = m_bValid && m_decoder.openFile(path);
+    m_path = opened ? path : std::string();
+    return opened;
 }
 
 void MusicStream::play(bool loop) {
