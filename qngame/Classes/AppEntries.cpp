@@ -23,6 +23,7 @@ const char* const kTag = "JNI_MAIN";
 
 bool s_bOpenGLInitialised = false;
 NativeLogPaths s_logPaths;
+CrashHandlerInstaller s_crashHandlerInstaller = nullptr;
 GameApplication* s_pApplication = nullptr;
 
 // Input before the first native init, or after the view ended, has nowhere to go.
@@ -45,6 +46,10 @@ bool isOpenGLInitialised() {
 
 const NativeLogPaths& nativeLogPaths() {
     return s_logPaths;
+}
+
+void appSetCrashHandlerInstaller(CrashHandlerInstaller installer) {
+    s_crashHandlerInstaller = installer;
 }
 
 bool appSetPaths(const std::string& packagePath, const std::string& storageRoot) {
@@ -87,6 +92,8 @@ void appRendererInit(int width, int height) {
     s_logPaths.log = root + "qn_native_log.txt";
     logPrint(LOG_DEBUG, kTag, "daemon path:flag(%s)raw(%s)log(%s)", s_logPaths.flag.c_str(),
              s_logPaths.raw.c_str(), s_logPaths.log.c_str());
+    if (s_crashHandlerInstaller)
+        s_crashHandlerInstaller(s_logPaths);
 
     // The engine's built-in programs, once per process; a new context rebuilds them.
     ShaderCache::sharedShaderCache()->loadDefaultShaders();

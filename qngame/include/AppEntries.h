@@ -75,3 +75,7 @@ struct NativeLogPaths {
     std::string log;  // "qn_native_log.txt"
 };
 const NativeLogPaths& nativeLogPaths();
+// The platform's crash handlers, installed by the first native init once the paths are
+// built. Set before the surface exists; without one no handler is installed.
+using CrashHandlerInstaller = void (*)(const NativeLogPaths& paths);
+void appSetCrashHandlerInstaller(CrashHandlerInstaller installer);

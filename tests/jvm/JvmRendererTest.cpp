@@ -5,6 +5,7 @@
 #include "stage/platform/linux/EglSurface.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -25,6 +26,19 @@ const int kKeyVolumeUp = 24;
 // Logo and background colour of the main module's scene, as RGB.
 const uint8_t kLogo[] = {0xc0, 0x60, 0x30};
 const uint8_t kScene[] = {20, 200, 90};
+
+// The signal's action is a one-shot handler with signal information inside the library.
+bool crashHandlerOfTheLibrary(int signal) {
+    struct sigaction action;
+    if (sigaction(signal, nullptr, &action) != 0)
+        return false;
+    if ((action.sa_flags & (SA_SIGINFO | SA_RESETHAND)) != (SA_SIGINFO | SA_RESETHAND))
+        return false;
+    Dl_info info;
+    std::error_code error;
+    return dladdr(reinterpret_cast<void*>(action.sa_sigaction), &info) && info.dli_fname &&
+           fs::equivalent(info.dli_fname, QN_QNGAME_LIBRARY, error);
+}
 
 class Package {
 public:
@@ -161,6 +175,7 @@ protected:
 TEST_F(JvmRenderer, DrawsTakesInputPausesAndResumesFromJava) {
     ASSERT_TRUE(renderer.setPaths(package.assets(), package.storage())) << renderer.error();
     ASSERT_TRUE(renderer.onSurfaceCreated(kWidth, kHeight)) << renderer.error();
+    EXPECT_TRUE(crashHandlerOfTheLibrary(SIGSEGV)) << "native init installs the crash log";
     ASSERT_TRUE(renderer.onSurfaceChanged(kWidth, kHeight)) << renderer.error();
     draw(3);
     EXPECT_TRUE(centreIs(surface, kLogo)) << "the logo is drawn";
