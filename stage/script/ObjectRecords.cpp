@@ -129,6 +129,14 @@ void pushScriptObject(lua_State* L, void* object, const char* typeName) {
     pushRefObject(L, static_cast<Ref*>(object), typeName);
 }
 
+Ref* recordedObject(lua_State* L, int id) {
+    pushTable(L, &s_pointerTableKey);
+    lua_rawgeti(L, -1, id);
+    auto* object = static_cast<Ref*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return object;
+}
+
 int removeObjectRecord(lua_State* L, int id) {
     pushTable(L, &s_pointerTableKey);
     lua_rawgeti(L, -1, id);

@@ -22,6 +22,9 @@ void pushScriptObject(lua_State* L, void* object, const char* typeName);
 // and a new object at the same address gets a datum of its own.
 void disarmDatum(lua_State* L, int index, const char* typeName);
 
+// The object recorded under this id, or null.
+Ref* recordedObject(lua_State* L, int id);
+
 // Drops the record with this id; returns 1 if there was one.
 int removeObjectRecord(lua_State* L, int id);
 

@@ -1,9 +1,12 @@
 #include "stage/script/ScriptRetains.h"
 
 #include "stage/base/Ref.h"
+#include "stage/script/ObjectRecords.h"
 
 #include <lua.hpp>
 #include <tolua++.h>
+#include <utility>
+#include <vector>
 
 namespace stage {
 namespace {
@@ -66,6 +69,34 @@ int scriptAutorelease(lua_State* L) {
 }
 
 } // namespace
+
+void releaseScriptRetains(lua_State* L) {
+    lua_pushlightuserdata(L, &s_retainsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    std::vector<std::pair<int, lua_Integer>> held;
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        held.emplace_back(static_cast<int>(lua_tointeger(L, -2)), lua_tointeger(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    for (const auto& h : held) {
+        Ref* object = recordedObject(L, h.first);
+        for (lua_Integer i = 0; object && i < h.second; ++i) {
+            bool last = object->retainCount() == 1;
+            object->release();
+            if (last)
+                break;
+        }
+    }
+    lua_pushlightuserdata(L, &s_retainsKey);
+    lua_newtable(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
 
 void openScriptRetains(lua_State* L) {
     lua_pushlightuserdata(L, &s_retainsKey);

@@ -9,5 +9,7 @@ struct lua_State;
 namespace stage {
 
 void openScriptRetains(lua_State* L);
+// Gives back every retain the scripts still hold, as their state closes.
+void releaseScriptRetains(lua_State* L);
 
 } // namespace stage

@@ -2,7 +2,6 @@
 #include "AppTestSupport.h"
 #include "QnMainLayer.h"
 #include "script_support/LuaEngine.h"
-#include "stage/base/AutoreleasePool.h"
 #include "stage/director/Director.h"
 #include "stage/input/KeypadDispatcher.h"
 
@@ -18,9 +17,10 @@ protected:
             AppRun::runScript("keys = {} function onKey(event) keys[#keys + 1] = event end"));
     }
     void TearDown() override {
+        // The autorelease pool keeps the engine itself; its state goes now.
+        static_cast<LuaEngine*>(ScriptEngineManager::sharedManager()->getScriptEngine())
+            ->closeState();
         ScriptEngineManager::purgeSharedManager();
-        // The pool holds the engine's last reference: letting it go closes the state.
-        PoolManager::sharedPoolManager()->drain();
     }
 
     static bool press(KeypadMSGType key) {

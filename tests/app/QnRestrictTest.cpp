@@ -105,7 +105,7 @@ TEST_F(QnRestrictTest, AScriptListenerGetsTheWordsAsArguments) {
     frame();
     EXPECT_EQ(AppRun::scriptGlobal("got"), "close#1");
     QnRestrict::purgeSharedRestrict();
+    // The autorelease pool keeps the engine itself; its state goes now.
+    static_cast<LuaEngine*>(ScriptEngineManager::sharedManager()->getScriptEngine())->closeState();
     ScriptEngineManager::purgeSharedManager();
-    // The pool holds the engine's last reference: letting it go closes the state.
-    PoolManager::sharedPoolManager()->drain();
 }

@@ -130,6 +130,7 @@ void LuaEngine::closeState() {
     }
     {
         LuaAutoMutex lock(getScriptLock());
+        stage::releaseScriptRetains(m_state);
         lua_close(m_state);
         m_state = nullptr;
     }
