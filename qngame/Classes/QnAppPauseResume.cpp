@@ -1,10 +1,16 @@
 #include "QnAppPauseResume.h"
 
-// No map node exists before the world map is part of the game: nothing to pause or resume.
+#include "lua_normal/LuaNormalMap.h"
+#include "map/QuarnMap.h"
+
 int QnAppResume() {
+    if (QuarnMap* map = QnGetQuarnMap())
+        map->resume();
     return 1;
 }
 
 int QnAppPause() {
+    if (QuarnMap* map = QnGetQuarnMap())
+        map->pause();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The map node: stepwise loading of built files, the camera, coordinates and the path
 // finder it embeds.
 #include "MapDescription.h"
+#include "MapTestFiles.h"
 #include "MapWriter.h"
 
 #include "map/QnMapBatchNode.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
@@ -25,38 +25,16 @@ QuarnMap* mapWithWindow(const char* path, int width, int height) {
     return map;
 }
 
-std::string writeBytes(const std::string& name, const std::vector<unsigned char>& bytes) {
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
-
 QuarnMapContent gridMap(int resources) {
-    QuarnMapContent content;
-    QuarnMapInfo& h = content.info;
-    h.realWidth = 640;
-    h.realHeight = 320;
-    h.edgeUp = 320;
-    h.edgeRight = 640;
-    h.gridColumns = 20;
-    h.gridRows = 10;
-    h.cellWidth = h.cellHeight = 32;
-    h.wallColumns = 20;
-    h.wallRows = 10;
-    h.wallCellWidth = h.wallCellHeight = 32;
-    content.walls.assign(200, 0);
+    QuarnMapContent content = testGridMap(resources);
     content.walls[3 * 20 + 4] = 7; // column 4, row 3
-    for (int i = 0; i < resources; ++i)
-        content.resources.push_back({i, "missing/picture" + std::to_string(i) + ".png"});
     return content;
 }
 
 } // namespace
 
 TEST(MapNode, LoadingStepsShowTheirPercentages) {
-    const std::string path = writeBytes("ten.map", mapbuild::writeMapFile(gridMap(10)));
+    const std::string path = writeTestFile("ten.map", mapbuild::writeMapFile(gridMap(10)));
     QuarnMap* map = mapWithWindow(path.c_str(), 480, 320);
     std::vector<int> shown{map->loadPercent()};
     while (!map->isLoadComplete()) {
@@ -80,7 +58,7 @@ TEST(MapNode, LoadingStepsShowTheirPercentages) {
 TEST(MapNode, AFileWhoseLengthFieldIsNotItsSizeFailsAtTheFirstStep) {
     std::vector<unsigned char> bytes = mapbuild::writeMapFile(gridMap(1));
     bytes.push_back(0);
-    QuarnMap* map = mapWithWindow(writeBytes("long.map", bytes).c_str(), 480, 320);
+    QuarnMap* map = mapWithWindow(writeTestFile("long.map", bytes).c_str(), 480, 320);
     EXPECT_EQ(map->isLoadError(), 1);
     EXPECT_FALSE(map->parseContinue());
     EXPECT_EQ(map->isLoadError(), 0);
@@ -97,7 +75,7 @@ TEST(MapNode, AFileWhoseLengthFieldIsNotItsSizeFailsAtTheFirstStep) {
 
 // The path finder of a loaded grid map spans the whole map, not one tile.
 TEST(MapNode, PathsAreFoundAcrossALoadedGridMap) {
-    const std::string path = writeBytes("walk.map", mapbuild::writeMapFile(gridMap(0)));
+    const std::string path = writeTestFile("walk.map", mapbuild::writeMapFile(gridMap(0)));
     QuarnMap* map = mapWithWindow(path.c_str(), 480, 320);
     while (!map->isLoadComplete())
         ASSERT_TRUE(map->parseContinue());
@@ -113,7 +91,7 @@ TEST(MapNode, OneTileTiledMapIsNeverRefreshed) {
     content.info.tileWidth = content.info.tileHeight = 256;
     content.info.edgeUp = content.info.edgeRight = 256;
     content.tilePaths = {"back\\only.png"};
-    const std::string path = writeBytes("one.map", mapbuild::writeMapFile(content));
+    const std::string path = writeTestFile("one.map", mapbuild::writeMapFile(content));
     QuarnMap* map = mapWithWindow(path.c_str(), 480, 320);
     EXPECT_TRUE(map->parseContinue());
     EXPECT_EQ(map->totalSteps(), 1 + 1 + 256);

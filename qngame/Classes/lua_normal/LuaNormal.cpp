@@ -2,6 +2,7 @@
 
 #include "lua_normal/LuaNormalClass.h"
 #include "lua_normal/LuaNormalCore.h"
+#include "lua_normal/LuaNormalMap.h"
 #include "lua_normal/QnLuaRegist.h"
 
 namespace {
@@ -33,5 +34,7 @@ const luaL_Reg kCoreGlobals[] = {
 int QnLuaRegistCallbackAll(QnLuaRegist* regist) {
     regist->QnLuaRegistMakeAll(kCoreGlobals);
     QnLuaRegistCallbackClass(regist);
+    QnLuaRegistCallbackMap(regist);
+    QnLuaRegistMapIndex(regist);
     return 1;
 }
