@@ -13,6 +13,12 @@ bool quarnFileRefused(const char* what, const char* why) {
 
 bool readQuarnCellGrid(QuarnByteCursor& in, QuarnCellFormat format, int columns, int rows,
                        std::vector<QuarnCell>& cells) {
+    if (columns <= 0 || rows <= 0)
+        return true;
+    // Every cell takes at least its kind byte, so a grid larger than what is left cannot be read;
+    // refusing it up front also keeps a grid of zero-width rows from spinning through its rows.
+    if (static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows) > in.remaining())
+        return quarnFileRefused("cell grid", "larger than the rest of the file");
     QuarnCell cell;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
