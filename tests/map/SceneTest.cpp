@@ -9,11 +9,15 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
+// ctest runs the cases side by side, so each process writes its own files.
 std::string writeFile(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path =
+        ::testing::TempDir() + "scene_test_" + std::to_string(getpid()) + "_" + name;
     std::ofstream(path) << text;
     return path;
 }
