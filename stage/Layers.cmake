@@ -15,6 +15,7 @@ set(rank_scheduler 2)
 set(rank_actions 2)
 set(rank_input 2)
 set(rank_scene 3)
+set(rank_particles 3)
 set(rank_director 4)
 set(rank_network 4)
 
