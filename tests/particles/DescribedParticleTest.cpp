@@ -1,0 +1,147 @@
+#include "RenderFixture.h"
+
+#include "particle_nodes/DescribedParticleSystem.h"
+#include "stage/gl/TextureCache.h"
+#include "stage/io/Image.h"
+
+#include <vector>
+
+using namespace stage;
+using namespace gfxtest;
+
+namespace {
+
+class DescribedParticleTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        // A 32 x 32 texture the descriptions name, already in the cache.
+        Image* image = new Image();
+        std::vector<unsigned char> rgba(32 * 32 * 4, 255);
+        image->initWithRawData(rgba.data(), 32, 32, true, true);
+        TextureCache::sharedTextureCache()->addUIImage(image, "fx/dot.png");
+        image->release();
+    }
+    // A description of the given keys over the base one, read and loaded.
+    DescribedParticleSystem* load(StringDictionary keys) {
+        StringDictionary dict{{"total_particles", "20"},
+                              {"life", "1"},
+                              {"emission_rate", "10"},
+                              {"texture", "dot.png"},
+                              {"anchor", "{x=0.5,y=0.5}"},
+                              {"normal", "(0,0,1)"},
+                              {"size", "[(100,100,0);(100,100,1);]"},
+                              {"color", "[(1,1,1,1,0);]"},
+                              {"src_blend", "1"},
+                              {"dest_blend", "771"}};
+        for (auto& kv : keys)
+            dict[kv.first] = kv.second;
+        ParticleDescription d;
+        EXPECT_TRUE(readParticleDescription(dict, "test", d));
+        auto* system = new DescribedParticleSystem();
+        EXPECT_TRUE(system->initWithDescription(d, "fx/", "test"));
+        system->autorelease();
+        return system;
+    }
+    // Emits exactly one particle, then ages it to t of a 1 s life.
+    const DescribedParticle& oneAt(DescribedParticleSystem* system, float t) {
+        system->update(0.11f);
+        system->setEmissionRate(0);
+        if (t > 0)
+            system->update(t - 0.11f);
+        return system->getParticle(0);
+    }
+};
+
+TEST_F(DescribedParticleTest, ColourOverLife) {
+    const struct {
+        float t;
+        Color4F color;
+    } cases[] = {{0.11f, {0.89f, 0, 0.11f, 0.89f}},
+                 {0.5f, {0.5f, 0, 0.5f, 0.5f}},
+                 {0.99f, {0.01f, 0, 0.99f, 0.01f}}};
+    for (const auto& c : cases) {
+        DescribedParticleSystem* system = load({{"color", "[(1,0,0,1,0);(0,0,1,0,1);]"}});
+        const Color4F got = oneAt(system, c.t).color;
+        EXPECT_NEAR(got.r, c.color.r, 1e-4) << c.t;
+        EXPECT_NEAR(got.b, c.color.b, 1e-4) << c.t;
+        EXPECT_NEAR(got.a, c.color.a, 1e-4) << c.t;
+    }
+}
+
+TEST_F(DescribedParticleTest, SizeCurveExtrapolatesAndNegativeSizesAreZero) {
+    DescribedParticleSystem* system = load({{"size", "[(10,10,0.2);(20,20,0.6);]"}});
+    EXPECT_NEAR(oneAt(system, 0.8f).size.x, 25, 1e-3);
+    DescribedParticleSystem* shrinking = load({{"size", "[(10,10,0);(-30,-30,1);]"}});
+    const DescribedParticle& p = oneAt(shrinking, 0.9f);
+    EXPECT_EQ(p.size.x, 0);
+    EXPECT_EQ(p.size.y, 0);
+}
+
+// Anchor 0.5, size 100 %, a 32 x 32 rectangle: 16 each way around the drawing point.
+TEST_F(DescribedParticleTest, QuadExtentsAroundTheDrawingPoint) {
+    DescribedParticleSystem* system = load({{"texRect", "(0,0,32,32,0)"}});
+    DescribedParticle p;
+    p.size = Point(100, 100);
+    V3F_C4B_T2F_Quad quad;
+    system->updateQuadWithParticle(p, Point(50, 40), quad);
+    EXPECT_NEAR(quad.tl.vertices.x, 34, 1e-4);
+    EXPECT_NEAR(quad.tl.vertices.y, 56, 1e-4);
+    EXPECT_NEAR(quad.br.vertices.x, 66, 1e-4);
+    EXPECT_NEAR(quad.br.vertices.y, 24, 1e-4);
+    // Spin of 90 degrees about the normal turns top-left into bottom-left's place.
+    p.rotation = 90;
+    system->updateQuadWithParticle(p, Point(0, 0), quad);
+    EXPECT_NEAR(quad.tl.vertices.x, -16, 1e-4);
+    EXPECT_NEAR(quad.tl.vertices.y, -16, 1e-4);
+}
+
+TEST_F(DescribedParticleTest, PointSourceAndEmissionAlongTheWay) {
+    DescribedParticleSystem* system =
+        load({{"sourcePositionType", "1"}, {"pos", "(5,6,0)"}, {"emission_rate", "100"}});
+    system->update(0.035f);
+    ASSERT_EQ(system->getParticleCount(), 3u);
+    for (unsigned int i = 0; i < 3; ++i) {
+        EXPECT_EQ(system->getParticle(i).position.x, 5) << i;
+        EXPECT_EQ(system->getParticle(i).position.y, 6) << i;
+    }
+    // An emitter that moved spreads a frame's particles back along the way it came.
+    system->setPosition(30, 0);
+    system->update(0.03f);
+    ASSERT_EQ(system->getParticleCount(), 6u);
+    EXPECT_GT(system->getParticle(3).position.x, system->getParticle(5).position.x);
+}
+
+TEST_F(DescribedParticleTest, AdditionalPeriodRunsOutAndComesBackOnReset) {
+    DescribedParticleSystem* system = load({{"emission_rate", "100"}});
+    system->setAdditionalPeriod(1);
+    system->setAdditionalPeriodAtten(0.25f);
+    system->update(0.055f);
+    ASSERT_EQ(system->getParticleCount(), 5u);
+    const std::vector<float> expected{2, 1.75f, 1.5f, 1.25f, 1};
+    for (unsigned int i = 0; i < 5; ++i)
+        EXPECT_NEAR(system->getParticle(i).lifeAtBirth, expected[i], 1e-5) << i;
+    system->resetSystem();
+    EXPECT_EQ(system->getAdditionalPeriod(), 1);
+}
+
+TEST_F(DescribedParticleTest, RefusedLoadsLeaveNoSystem) {
+    EXPECT_EQ(DescribedParticleSystem::create("fx/missing.plist"), nullptr);
+    StringDictionary dict{{"total_particles", "5"}, {"texture", "nowhere.png"}};
+    ParticleDescription d;
+    ASSERT_TRUE(readParticleDescription(dict, "bad", d));
+    auto* system = new DescribedParticleSystem();
+    EXPECT_FALSE(system->initWithDescription(d, "fx/", "bad"));
+    system->release();
+}
+
+TEST_F(DescribedParticleTest, DrawsOneParticle) {
+    DescribedParticleSystem* system = load({{"sourcePositionType", "1"}, {"pos", "(0,0,0)"}});
+    system->setPosition(40, 40);
+    system->update(0.11f);
+    EXPECT_EQ(render(system), 1u);
+    EXPECT_TRUE(nearColor(pixel(40, 40), Color4B(255, 255, 255, 255)));
+    EXPECT_TRUE(nearColor(pixel(60, 40), Color4B(0, 0, 0, 255)));
+}
+
+} // namespace
