@@ -1,5 +1,6 @@
 // Map batch nodes and map objects on a real GL context.
 #include "MapDescription.h"
+#include "MapTestFiles.h"
 #include "MapWriter.h"
 
 #include "map/QnMapBatchNode.h"
@@ -48,12 +49,7 @@ std::string objectFile(const char* name, bool single) {
     animated.delay = 6;
     animated.frames = {{0, 0}, {1, 0}};
     content.cells = {still, hidden, animated};
-    const std::vector<unsigned char> bytes = mapbuild::writeObjFile(content);
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return writeTestFile(name, mapbuild::writeObjFile(content));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 QuarnMapContent testGridMap(int resources) {
     QuarnMapContent content;
@@ -23,8 +24,12 @@ QuarnMapContent testGridMap(int resources) {
     return content;
 }
 
+std::string testFilePath(const std::string& name) {
+    return ::testing::TempDir() + "qn_map_" + std::to_string(getpid()) + "_" + name;
+}
+
 std::string writeTestFile(const std::string& name, const std::vector<unsigned char>& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = testFilePath(name);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -1,5 +1,7 @@
 // Scene descriptions: members in document order, queries by position and by region name,
 // and the map they build for movement.
+#include "MapTestFiles.h"
+
 #include "map/QuarnScene.h"
 #include "map/QuarnTool.h"
 
@@ -10,14 +12,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // ctest runs the cases side by side, so each process writes its own files.
 std::string writeFile(const std::string& name, const std::string& text) {
-    const std::string path =
-        ::testing::TempDir() + "scene_test_" + std::to_string(getpid()) + "_" + name;
+    const std::string path = testFilePath(name);
     std::ofstream(path) << text;
     return path;
 }
@@ -130,7 +130,7 @@ TEST(Scene, NullMissingBrokenAndEntityFilledFiles) {
     qn_is_server_version = true;
     EXPECT_EQ(QuarnScene::create(nullptr), nullptr);
 
-    ScenePtr missing = load(::testing::TempDir() + "no_such_scene.xml");
+    ScenePtr missing = load(testFilePath("no_such_scene.xml"));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->getNpcCount(), 0);
 
