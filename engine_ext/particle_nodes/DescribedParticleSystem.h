@@ -47,6 +47,9 @@ public:
     void updateQuadWithParticle(const DescribedParticle& particle, const Point& point,
                                 V3F_C4B_T2F_Quad& quad) const;
 
+    // The emission angle in degrees.
+    float getAngle() const { return m_d.angle; }
+    void setAngle(float angle) { m_d.angle = angle; }
     void setWind(float x, float y);
     Point getWind() const { return Point(m_d.windX, m_d.windY); }
     void setAdditionalPeriod(float period);
