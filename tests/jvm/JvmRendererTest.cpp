@@ -223,9 +223,13 @@ TEST_F(JvmRenderer, DrawsTakesInputPausesAndResumesFromJava) {
 TEST(SharedLibrary, ExportsTheJniEntriesAndHidesTheCodeBehindThem) {
     void* library = dlopen(QN_QNGAME_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : {"JNI_OnLoad", "Java_net_harrowfen_stage_StageRenderer_nativeInit",
-                             "Java_net_harrowfen_stage_StageRenderer_nativeRender",
-                             "Java_net_harrowfen_stage_StageRenderer_nativeKeyDown"})
+    for (const char* name :
+         {"JNI_OnLoad", "Java_net_harrowfen_stage_StageRenderer_nativeInit",
+          "Java_net_harrowfen_stage_StageRenderer_nativeRender",
+          "Java_net_harrowfen_stage_StageRenderer_nativeKeyDown",
+          "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKLoginCallBack",
+          "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKPayCallBack",
+          "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKorderVIPCallBack"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     for (const char* name : {"_Z15appRendererInitii", "_ZN5stage8Director14sharedDirectorEv",
                              "_Z12utf8FromJavaB5cxx11P7JNIEnv_P8_jstring"})

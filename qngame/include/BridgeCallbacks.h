@@ -1,0 +1,10 @@
+#pragma once
+// What the platform services answer, handed over by the Java part's callbacks on any
+// thread. Each answer is carried to the main thread and calls the script handler that
+// the matching request stored, with the values in order.
+#include <string>
+
+void bridgeThirdLoginCallBack(int code, const std::string& text, int value);
+void bridgeThirdPayCallBack(int code, const std::string& text, float amount, int value,
+                            const std::string& text2);
+void bridgeThirdOrderVipCallBack(int code, const std::string& text, int value);

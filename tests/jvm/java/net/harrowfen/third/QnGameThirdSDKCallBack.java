@@ -1,0 +1,34 @@
+package net.harrowfen.third;
+
+// Stand-in of the SDK's callback class of the Android application: its native methods
+// are the library's, and each answer can be fired from a Java thread of its own, as the
+// SDK does.
+public final class QnGameThirdSDKCallBack {
+    private QnGameThirdSDKCallBack() {}
+
+    public static native void QnGameThirdSDKLoginCallBack(int code, String text, int value);
+    public static native void QnGameThirdSDKPayCallBack(int code, String text, float amount,
+                                                        int value, String text2);
+    public static native void QnGameThirdSDKorderVIPCallBack(int code, String text, int value);
+
+    private static void onThread(Runnable answer) throws InterruptedException {
+        Thread thread = new Thread(answer, "sdk-callback");
+        thread.start();
+        thread.join();
+    }
+
+    public static void loginFromThread(int code, String text, int value)
+            throws InterruptedException {
+        onThread(() -> QnGameThirdSDKLoginCallBack(code, text, value));
+    }
+
+    public static void payFromThread(int code, String text, float amount, int value,
+                                     String text2) throws InterruptedException {
+        onThread(() -> QnGameThirdSDKPayCallBack(code, text, amount, value, text2));
+    }
+
+    public static void orderVIPFromThread(int code, String text, int value)
+            throws InterruptedException {
+        onThread(() -> QnGameThirdSDKorderVIPCallBack(code, text, value));
+    }
+}
