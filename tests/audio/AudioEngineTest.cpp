@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -152,34 +153,40 @@ void PrintTo(const BadSound& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Stands for a corrupt file that the case writes itself.
+const char* const kCorruptFile = "<corrupt file>";
+
 class AudioEngineBadSound : public AudioEngineTest,
                             public ::testing::WithParamInterface<BadSound> {};
 
 TEST_P(AudioEngineBadSound, LogsAndPlaysNothing) {
     const BadSound& c = GetParam();
-    {
-        std::ofstream garbage("/tmp/qn_audio_garbage.ogg", std::ios::binary);
-        garbage << "OggS but not really a Vorbis stream";
+    // The corrupt case writes its file under a name of its own process: ctest runs the cases
+    // side by side.
+    std::string path = c.path;
+    if (path == kCorruptFile) {
+        path = ::testing::TempDir() + "qn_audio_garbage_" + std::to_string(getpid()) + ".ogg";
+        std::ofstream(path, std::ios::binary) << "OggS but not really a Vorbis stream";
     }
     LogCapture log;
-    audio()->preloadEffect(c.path.c_str());
-    EXPECT_EQ(audio()->playEffect(c.path.c_str(), false), 0u);
-    audio()->playBackgroundMusic(c.path.c_str(), true);
+    audio()->preloadEffect(path.c_str());
+    EXPECT_EQ(audio()->playEffect(path.c_str(), false), 0u);
+    audio()->playBackgroundMusic(path.c_str(), true);
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
     // Nothing of it or of a later good track is lost.
     audio()->playBackgroundMusic("sound/steps.ogg", false);
     EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
     EXPECT_FALSE(log.matching(c.logged).empty()) << c.logged;
-    std::remove("/tmp/qn_audio_garbage.ogg");
+    if (path != c.path)
+        std::remove(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AudioEngineBadSound,
-                         ::testing::Values(BadSound{"Missing", "sound/none.ogg",
-                                                    "no sound file \"sound/none.ogg\""},
-                                           BadSound{"Corrupt", "/tmp/qn_audio_garbage.ogg",
-                                                    "is not an Ogg Vorbis sound"},
-                                           BadSound{"Unnamed", "", "no sound file named"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, AudioEngineBadSound,
+    ::testing::Values(BadSound{"Missing", "sound/none.ogg", "no sound file \"sound/none.ogg\""},
+                      BadSound{"Corrupt", kCorruptFile, "is not an Ogg Vorbis sound"},
+                      BadSound{"Unnamed", "", "no sound file named"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Scripts reach the engine through the generated module.
 TEST_F(AudioEngineTest, ScriptsPlayThroughTheBoundClass) {
