@@ -145,3 +145,23 @@ TEST_F(DescribedParticleTest, DrawsOneParticle) {
 }
 
 } // namespace
+
+namespace {
+
+// The sample effects load from their files, texture from the embedded image included,
+// and draw.
+TEST_F(DescribedParticleTest, SampleEffectsLoadAndDraw) {
+    for (const char* name : {"fire", "hit", "glow", "trail"}) {
+        DescribedParticleSystem* system =
+            DescribedParticleSystem::create(std::string(QN_PARTICLE_SAMPLES "/") + name + ".plist");
+        ASSERT_NE(system, nullptr) << name;
+        ASSERT_NE(system->getTexture(), nullptr) << name;
+        system->setPosition(80, 60);
+        for (int frame = 0; frame < 10; ++frame)
+            system->update(1.0f / 30);
+        EXPECT_GT(system->getParticleCount(), 0u) << name;
+        EXPECT_EQ(render(system), 1u) << name;
+    }
+}
+
+} // namespace
