@@ -117,7 +117,10 @@ void SWFSprite::setTexture(Texture2D* texture) {
 }
 
 void SWFSprite::setDisplayFrame(SWFFrameSequence* sequence) {
-    STAGE_ASSERT(sequence, "frame is null!");
+    if (!sequence) { // scripts may pass nil
+        log("SWFSprite: frame is null!");
+        return;
+    }
     assignRetained(m_pTexture, sequence->getTexture());
     setContentSize(sequence->getContentSize());
     size_t count = sequence->getQuadCount();
