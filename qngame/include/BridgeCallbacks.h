@@ -8,3 +8,6 @@ void bridgeThirdLoginCallBack(int code, const std::string& text, int value);
 void bridgeThirdPayCallBack(int code, const std::string& text, float amount, int value,
                             const std::string& text2);
 void bridgeThirdOrderVipCallBack(int code, const std::string& text, int value);
+void bridgeOfficialRegistCallBack(int code, const std::string& text);
+void bridgeOfficialLoginCallBack(int code, const std::string& text1, const std::string& text2);
+void bridgeOfficialPayCallBack(int code, const std::string& text, int value);

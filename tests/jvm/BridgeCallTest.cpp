@@ -3,12 +3,14 @@
 #include "JvmHarness.h"
 #include "bridges/BridgeHandlers.h"
 #include "bridges/JavaStaticCall.h"
+#include "bridges/QnGameOfficalSDK.h"
 #include "bridges/QnGameThirdQPlus.h"
 #include "bridges/QnGameThirdSDK.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
+using QnGameOfficalSDKName::QnGameOfficalSDK;
 using QnGameThirdQPlusName::QnGameThirdQPlus;
 using QnGameThirdSDKName::QnGameThirdSDK;
 
@@ -35,6 +37,12 @@ const Case kCases[] = {
      "QnGameThirdSDKPay 6 0.5 -3 order gold \xe9\x87\x91 null"},
     {[] { QnGameThirdSDK::QnGameThirdSDKUID("u-9"); }, "QnGameThirdSDKUID u-9"},
     {[] { QnGameThirdSDK::QnGameThirdSDKorderVIP(13); }, "QnGameThirdSDKorderVIP"},
+    {[] { QnGameOfficalSDK::QnGameOfficalSDKRegist("user", nullptr, 17); },
+     "QnGameOfficalSDKRegist user null"},
+    {[] { QnGameOfficalSDK::QnGameOfficalSDKLogin("user", "pw", 18); },
+     "QnGameOfficalSDKLogin user pw"},
+    {[] { QnGameOfficalSDK::QnGameOfficalSDKPay(4, -5, "item", 19); },
+     "QnGameOfficalSDKPay 4 -5 item"},
     {[] { QnGameThirdQPlus::login("me", 14); }, "login me"},
     {[] { QnGameThirdQPlus::sendTextMessageToUser("you", "hi"); }, "sendTextMessageToUser you hi"},
     {[] { QnGameThirdQPlus::startVoiceToUser("you"); }, "startVoiceToUser you"},
@@ -107,6 +115,9 @@ TEST(BridgeCalls, WithoutAJavaVmLookupsFailAndRequestsStillKeepTheirHandlers) {
     EXPECT_EQ(handlers.thirdPay, 12);
     EXPECT_EQ(handlers.thirdOrderVip, 13);
     EXPECT_EQ(handlers.chatLogin, 14);
+    EXPECT_EQ(handlers.officialRegistration, 17);
+    EXPECT_EQ(handlers.officialLogin, 18);
+    EXPECT_EQ(handlers.officialPay, 19);
     EXPECT_EQ(handlers.chatResourceLoad, 16);
     QnGameThirdQPlus::setNewMsgListener(21, 22);
     EXPECT_EQ(handlers.singleChat, 21);

@@ -1,53 +1,49 @@
-// The SDK's answers, fired from a Java thread, reach the script handlers their requests
+// The SDKs' answers, fired from a Java thread, reach the script handlers their requests
 // stored, on the main thread, with their values in order.
 #include "JvmHarness.h"
 #include "QnThread/QnMainRunQueue.h"
 #include "QnThread/QnNsThread.h"
 #include "ScriptTestEngine.h"
+#include "bridges/QnGameOfficalSDK.h"
 #include "bridges/QnGameThirdSDK.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
+// The library's native methods of the callback classes.
 extern "C" {
-void Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKLoginCallBack(JNIEnv*, jclass,
-                                                                                 jint, jstring,
-                                                                                 jint);
-void Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKPayCallBack(JNIEnv*, jclass,
-                                                                               jint, jstring,
-                                                                               jfloat, jint,
-                                                                               jstring);
-void Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKorderVIPCallBack(JNIEnv*, jclass,
-                                                                                    jint, jstring,
-                                                                                    jint);
+#define QN_NATIVE(name, ...) void name(JNIEnv*, jclass, __VA_ARGS__);
+#define THIRD(method) Java_net_harrowfen_third_QnGameThirdSDKCallBack_##method
+#define OFFICAL(method) Java_net_harrowfen_offical_QnGameOfficalSDKCallBack_##method
+QN_NATIVE(THIRD(QnGameThirdSDKLoginCallBack), jint, jstring, jint)
+QN_NATIVE(THIRD(QnGameThirdSDKPayCallBack), jint, jstring, jfloat, jint, jstring)
+QN_NATIVE(THIRD(QnGameThirdSDKorderVIPCallBack), jint, jstring, jint)
+QN_NATIVE(OFFICAL(QnGameOfficalSDKRegistCallBack), jint, jstring)
+QN_NATIVE(OFFICAL(QnGameOfficalSDKLoginCallBack), jint, jstring, jstring)
+QN_NATIVE(OFFICAL(QnGameOfficalSDKPayCallBack), jint, jstring, jint)
 }
 
+using QnGameOfficalSDKName::QnGameOfficalSDK;
 using QnGameThirdSDKName::QnGameThirdSDK;
 
 namespace {
 
-const char* const kCallBackClass = "net/harrowfen/third/QnGameThirdSDKCallBack";
+struct Native {
+    const char* name;
+    const char* signature;
+    void* function;
+};
 
 // The class's native methods are the library's functions (the harness's VM does not
 // look into this executable by itself).
-jclass callBackClass(JNIEnv* env) {
-    jclass type = env->FindClass(kCallBackClass);
+jclass callBackClass(JNIEnv* env, const char* className, const std::vector<Native>& natives) {
+    jclass type = env->FindClass(className);
     if (!type)
         return nullptr;
-    const JNINativeMethod natives[] = {
-        {const_cast<char*>("QnGameThirdSDKLoginCallBack"),
-         const_cast<char*>("(ILjava/lang/String;I)V"),
-         reinterpret_cast<void*>(
-             Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKLoginCallBack)},
-        {const_cast<char*>("QnGameThirdSDKPayCallBack"),
-         const_cast<char*>("(ILjava/lang/String;FILjava/lang/String;)V"),
-         reinterpret_cast<void*>(
-             Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKPayCallBack)},
-        {const_cast<char*>("QnGameThirdSDKorderVIPCallBack"),
-         const_cast<char*>("(ILjava/lang/String;I)V"),
-         reinterpret_cast<void*>(
-             Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKorderVIPCallBack)},
-    };
-    if (env->RegisterNatives(type, natives, 3) != JNI_OK)
+    std::vector<JNINativeMethod> methods;
+    for (const Native& n : natives)
+        methods.push_back({const_cast<char*>(n.name), const_cast<char*>(n.signature), n.function});
+    if (env->RegisterNatives(type, methods.data(), static_cast<jint>(methods.size())) != JNI_OK)
         return nullptr;
     return type;
 }
@@ -76,8 +72,26 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
     std::string error;
     JNIEnv* env = jvm::env(&error);
     ASSERT_NE(env, nullptr) << error;
-    jclass type = callBackClass(env);
-    ASSERT_NE(type, nullptr) << jvm::takeException(env);
+    const char* const codeTextInt = "(ILjava/lang/String;I)V";
+    jclass third =
+        callBackClass(env, "net/harrowfen/third/QnGameThirdSDKCallBack",
+                      {{"QnGameThirdSDKLoginCallBack", codeTextInt,
+                        reinterpret_cast<void*>(THIRD(QnGameThirdSDKLoginCallBack))},
+                       {"QnGameThirdSDKPayCallBack", "(ILjava/lang/String;FILjava/lang/String;)V",
+                        reinterpret_cast<void*>(THIRD(QnGameThirdSDKPayCallBack))},
+                       {"QnGameThirdSDKorderVIPCallBack", codeTextInt,
+                        reinterpret_cast<void*>(THIRD(QnGameThirdSDKorderVIPCallBack))}});
+    ASSERT_NE(third, nullptr) << jvm::takeException(env);
+    jclass offical =
+        callBackClass(env, "net/harrowfen/offical/QnGameOfficalSDKCallBack",
+                      {{"QnGameOfficalSDKRegistCallBack", "(ILjava/lang/String;)V",
+                        reinterpret_cast<void*>(OFFICAL(QnGameOfficalSDKRegistCallBack))},
+                       {"QnGameOfficalSDKLoginCallBack", "(ILjava/lang/String;Ljava/lang/String;)V",
+                        reinterpret_cast<void*>(OFFICAL(QnGameOfficalSDKLoginCallBack))},
+                       {"QnGameOfficalSDKPayCallBack", codeTextInt,
+                        reinterpret_cast<void*>(OFFICAL(QnGameOfficalSDKPayCallBack))}});
+    ASSERT_NE(offical, nullptr) << jvm::takeException(env);
+
     ScriptTestEngine script;
     ASSERT_EQ(script.run("seen = {}\n"
                          "function answer(name) return function(...)\n"
@@ -87,19 +101,28 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
     QnGameThirdSDK::QnGameThirdSDKPay(1, 2, 3, "a", "b", "c", nullptr,
                                       script.handler("answer('pay')"));
     QnGameThirdSDK::QnGameThirdSDKorderVIP(script.handler("answer('vip')"));
+    QnGameOfficalSDK::QnGameOfficalSDKRegist("u", "p", script.handler("answer('oregist')"));
+    QnGameOfficalSDK::QnGameOfficalSDKLogin("u", "p", script.handler("answer('ologin')"));
+    QnGameOfficalSDK::QnGameOfficalSDKPay(1, 2, "t", script.handler("answer('opay')"));
 
     jstring text = env->NewStringUTF("ok");
-    fire(env, type, "loginFromThread", "(ILjava/lang/String;I)V", 0, text, 42);
-    fire(env, type, "payFromThread", "(ILjava/lang/String;FILjava/lang/String;)V", 1, text, 2.5, 6,
+    fire(env, third, "loginFromThread", codeTextInt, 0, text, 42);
+    fire(env, third, "payFromThread", "(ILjava/lang/String;FILjava/lang/String;)V", 1, text, 2.5, 6,
          nullptr);
-    fire(env, type, "orderVIPFromThread", "(ILjava/lang/String;I)V", -1, nullptr, 7);
+    fire(env, third, "orderVIPFromThread", codeTextInt, -1, nullptr, 7);
+    fire(env, offical, "registFromThread", "(ILjava/lang/String;)V", 3, text);
+    fire(env, offical, "loginFromThread", "(ILjava/lang/String;Ljava/lang/String;)V", 4, text,
+         text);
+    fire(env, offical, "payFromThread", codeTextInt, 5, text, 9);
     ASSERT_EQ(jvm::takeException(env), "");
     EXPECT_EQ(script.eval("#seen"), "0") << "nothing reaches the scripts off the main thread";
 
     script.withState([](lua_State*) { pumpMainThread(); });
-    EXPECT_EQ(script.eval("table.concat(seen, '|')"), "login 0 ok 42|pay 2 1 ok 2.5 6 |vip -1  7");
+    EXPECT_EQ(script.eval("table.concat(seen, '|')"),
+              "login 0 ok 42|pay 2 1 ok 2.5 6 |vip -1  7|oregist 3 ok|ologin 4 ok ok|opay 5 ok 9");
     env->DeleteLocalRef(text);
-    env->DeleteLocalRef(type);
+    env->DeleteLocalRef(third);
+    env->DeleteLocalRef(offical);
 }
 
 } // namespace

@@ -229,7 +229,10 @@ TEST(SharedLibrary, ExportsTheJniEntriesAndHidesTheCodeBehindThem) {
           "Java_net_harrowfen_stage_StageRenderer_nativeKeyDown",
           "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKLoginCallBack",
           "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKPayCallBack",
-          "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKorderVIPCallBack"})
+          "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKorderVIPCallBack",
+          "Java_net_harrowfen_offical_QnGameOfficalSDKCallBack_QnGameOfficalSDKRegistCallBack",
+          "Java_net_harrowfen_offical_QnGameOfficalSDKCallBack_QnGameOfficalSDKLoginCallBack",
+          "Java_net_harrowfen_offical_QnGameOfficalSDKCallBack_QnGameOfficalSDKPayCallBack"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     for (const char* name : {"_Z15appRendererInitii", "_ZN5stage8Director14sharedDirectorEv",
                              "_Z12utf8FromJavaB5cxx11P7JNIEnv_P8_jstring"})

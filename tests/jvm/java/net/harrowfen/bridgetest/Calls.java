@@ -14,6 +14,13 @@ public final class Calls {
         calls.append('\n');
     }
 
+    // Runs an SDK's answer on a Java thread of its own, as the SDKs do, and waits for it.
+    public static void onThread(Runnable answer) throws InterruptedException {
+        Thread thread = new Thread(answer, "sdk-callback");
+        thread.start();
+        thread.join();
+    }
+
     // Every line recorded since the last take.
     public static synchronized String take() {
         String all = calls.toString();

@@ -1,5 +1,7 @@
 package net.harrowfen.third;
 
+import static net.harrowfen.bridgetest.Calls.onThread;
+
 // Stand-in of the SDK's callback class of the Android application: its native methods
 // are the library's, and each answer can be fired from a Java thread of its own, as the
 // SDK does.
@@ -10,12 +12,6 @@ public final class QnGameThirdSDKCallBack {
     public static native void QnGameThirdSDKPayCallBack(int code, String text, float amount,
                                                         int value, String text2);
     public static native void QnGameThirdSDKorderVIPCallBack(int code, String text, int value);
-
-    private static void onThread(Runnable answer) throws InterruptedException {
-        Thread thread = new Thread(answer, "sdk-callback");
-        thread.start();
-        thread.join();
-    }
 
     public static void loginFromThread(int code, String text, int value)
             throws InterruptedException {
