@@ -11,3 +11,7 @@ void bridgeThirdOrderVipCallBack(int code, const std::string& text, int value);
 void bridgeOfficialRegistCallBack(int code, const std::string& text);
 void bridgeOfficialLoginCallBack(int code, const std::string& text1, const std::string& text2);
 void bridgeOfficialPayCallBack(int code, const std::string& text, int value);
+void bridgeChatLoginCallBack(int code);
+// Single (room false) or room chat: a, b, c and four texts.
+void bridgeChatMessageCallBack(bool room, int a, long long b, int c, const std::string texts[4]);
+void bridgeChatProgressCallBack(const std::string& name, float percent);

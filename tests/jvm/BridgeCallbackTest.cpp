@@ -5,6 +5,7 @@
 #include "QnThread/QnNsThread.h"
 #include "ScriptTestEngine.h"
 #include "bridges/QnGameOfficalSDK.h"
+#include "bridges/QnGameThirdQPlus.h"
 #include "bridges/QnGameThirdSDK.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,15 @@ QN_NATIVE(THIRD(QnGameThirdSDKorderVIPCallBack), jint, jstring, jint)
 QN_NATIVE(OFFICAL(QnGameOfficalSDKRegistCallBack), jint, jstring)
 QN_NATIVE(OFFICAL(QnGameOfficalSDKLoginCallBack), jint, jstring, jstring)
 QN_NATIVE(OFFICAL(QnGameOfficalSDKPayCallBack), jint, jstring, jint)
+#define QPLUS(method) Java_net_harrowfen_third_QPlus_QnGameThirdQPlusCallBack_##method
+QN_NATIVE(QPLUS(loginCallback), jint)
+QN_NATIVE(QPLUS(singleChatCallback), jint, jlong, jint, jstring, jstring, jstring, jstring)
+QN_NATIVE(QPLUS(roomChatCallback), jint, jlong, jint, jstring, jstring, jstring, jstring)
+QN_NATIVE(QPLUS(onProgressUpdate), jstring, jfloat)
 }
 
 using QnGameOfficalSDKName::QnGameOfficalSDK;
+using QnGameThirdQPlusName::QnGameThirdQPlus;
 using QnGameThirdSDKName::QnGameThirdSDK;
 
 namespace {
@@ -92,6 +99,17 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
                         reinterpret_cast<void*>(OFFICAL(QnGameOfficalSDKPayCallBack))}});
     ASSERT_NE(offical, nullptr) << jvm::takeException(env);
 
+    const char* const chat = "(IJILjava/lang/String;Ljava/lang/String;Ljava/lang/String;"
+                             "Ljava/lang/String;)V";
+    jclass qplus = callBackClass(
+        env, "net/harrowfen/third/QPlus/QnGameThirdQPlusCallBack",
+        {{"loginCallback", "(I)V", reinterpret_cast<void*>(QPLUS(loginCallback))},
+         {"singleChatCallback", chat, reinterpret_cast<void*>(QPLUS(singleChatCallback))},
+         {"roomChatCallback", chat, reinterpret_cast<void*>(QPLUS(roomChatCallback))},
+         {"onProgressUpdate", "(Ljava/lang/String;F)V",
+          reinterpret_cast<void*>(QPLUS(onProgressUpdate))}});
+    ASSERT_NE(qplus, nullptr) << jvm::takeException(env);
+
     ScriptTestEngine script;
     ASSERT_EQ(script.run("seen = {}\n"
                          "function answer(name) return function(...)\n"
@@ -105,6 +123,11 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
     QnGameOfficalSDK::QnGameOfficalSDKLogin("u", "p", script.handler("answer('ologin')"));
     QnGameOfficalSDK::QnGameOfficalSDKPay(1, 2, "t", script.handler("answer('opay')"));
 
+    QnGameThirdQPlus::login("me", script.handler("answer('clogin')"));
+    QnGameThirdQPlus::setNewMsgListener(script.handler("answer('single')"),
+                                        script.handler("answer('room')"));
+    QnGameThirdQPlus::downloadRes("v.amr", "dir", script.handler("answer('res')"));
+
     jstring text = env->NewStringUTF("ok");
     fire(env, third, "loginFromThread", codeTextInt, 0, text, 42);
     fire(env, third, "payFromThread", "(ILjava/lang/String;FILjava/lang/String;)V", 1, text, 2.5, 6,
@@ -114,15 +137,18 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
     fire(env, offical, "loginFromThread", "(ILjava/lang/String;Ljava/lang/String;)V", 4, text,
          text);
     fire(env, offical, "payFromThread", codeTextInt, 5, text, 9);
+    fire(env, qplus, "fireAllFromThread", "()V");
     ASSERT_EQ(jvm::takeException(env), "");
     EXPECT_EQ(script.eval("#seen"), "0") << "nothing reaches the scripts off the main thread";
 
     script.withState([](lua_State*) { pumpMainThread(); });
     EXPECT_EQ(script.eval("table.concat(seen, '|')"),
-              "login 0 ok 42|pay 2 1 ok 2.5 6 |vip -1  7|oregist 3 ok|ologin 4 ok ok|opay 5 ok 9");
+              "login 0 ok 42|pay 2 1 ok 2.5 6 |vip -1  7|oregist 3 ok|ologin 4 ok ok|opay 5 ok 9|"
+              "clogin 8|single 1 4294967296 2 from to hi |room 3 -9 4 a b c d|res v.amr 0.25");
     env->DeleteLocalRef(text);
     env->DeleteLocalRef(third);
     env->DeleteLocalRef(offical);
+    env->DeleteLocalRef(qplus);
 }
 
 } // namespace
