@@ -3,9 +3,11 @@
 #include "JvmHarness.h"
 #include "bridges/BridgeHandlers.h"
 #include "bridges/JavaStaticCall.h"
+#include "bridges/QnGameDeviceInfo.h"
 #include "bridges/QnGameOfficalSDK.h"
 #include "bridges/QnGameThirdQPlus.h"
 #include "bridges/QnGameThirdSDK.h"
+#include "bridges/QnGameThirdSDKUMeng.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,6 +45,8 @@ const Case kCases[] = {
      "QnGameOfficalSDKLogin user pw"},
     {[] { QnGameOfficalSDK::QnGameOfficalSDKPay(4, -5, "item", 19); },
      "QnGameOfficalSDKPay 4 -5 item"},
+    {[] { QnGameThirdSDKUMengName::QnGameThirdSDKUMeng::QnGameThirdSDKUMengShow(); },
+     "QnGameThirdSDKUMengShow"},
     {[] { QnGameThirdQPlus::login("me", 14); }, "login me"},
     {[] { QnGameThirdQPlus::sendTextMessageToUser("you", "hi"); }, "sendTextMessageToUser you hi"},
     {[] { QnGameThirdQPlus::startVoiceToUser("you"); }, "startVoiceToUser you"},
@@ -96,6 +100,11 @@ TEST(BridgeCalls, EachOperationReachesItsJavaMethodWithItsArguments) {
     EXPECT_EQ(QnGameThirdSDK::QnGameGetThirdPlat(), 7);
     EXPECT_EQ(QnGameThirdSDK::QnGameGetThirdPlatType(), 3);
     EXPECT_EQ(takeCalls(env), "QnGameGetThirdPlat\nQnGameGetThirdPlatType\n");
+    using QnGameDeviceInfoName::QnGameDeviceInfo;
+    const char* unid = QnGameDeviceInfo::QnGameGetUnid(3);
+    EXPECT_STREQ(unid, "unid-3") << "the text outlives the call";
+    EXPECT_STREQ(QnGameDeviceInfo::QnGameGetUnid(0), "");
+    EXPECT_EQ(takeCalls(env), "getUnid 3\ngetUnid 0\n");
     for (const Case& c : kCases) {
         c.call();
         EXPECT_EQ(takeCalls(env), std::string(c.recorded) + "\n");
@@ -108,6 +117,7 @@ TEST(BridgeCalls, WithoutAJavaVmLookupsFailAndRequestsStillKeepTheirHandlers) {
     bridgeSetJavaVM(nullptr);
     EXPECT_EQ(QnGameThirdSDK::QnGameGetThirdPlat(), 1);
     EXPECT_EQ(QnGameThirdSDK::QnGameGetThirdPlatType(), 0);
+    EXPECT_STREQ(QnGameDeviceInfoName::QnGameDeviceInfo::QnGameGetUnid(1), "NOT_ANDROID");
     for (const Case& c : kCases)
         c.call();
     const BridgeHandlers& handlers = BridgeHandlers::shared();
