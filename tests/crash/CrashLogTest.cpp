@@ -9,6 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Under AddressSanitizer: the checker's own fault handler must let this program's
+// handlers take the signals, as the platform's does.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() {
+    return "allow_user_segv_handler=1";
+}
+#endif
+
 namespace {
 
 const char kStars[] = "*** *** *** *** *** *** *** *** *** *** *** *** *** *** *** ***";
