@@ -16,6 +16,13 @@ extern "C" const char* __asan_default_options() {
     return "allow_user_segv_handler=1";
 }
 #endif
+// Under ThreadSanitizer: the handler logs and allocates its frame lines inside the signal, as
+// the platform's crash report does; the children crash on purpose, so that is not a fault here.
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options() {
+    return "report_signal_unsafe=0";
+}
+#endif
 
 namespace {
 
