@@ -1,7 +1,7 @@
 #include "AppResVerify.h"
 
 #include "DeviceBridge.h"
-#include "digest/md5.h"
+#include "digest/MD5.h"
 #include "lua_normal/QnConfig.h"
 #include "resverify/ResFlowState.h"
 #include "resverify/ResName.h"

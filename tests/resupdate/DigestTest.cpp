@@ -1,4 +1,4 @@
-#include "digest/md5.h"
+#include "digest/MD5.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
