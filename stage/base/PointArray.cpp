@@ -13,7 +13,10 @@ PointArray* PointArray::create(unsigned int capacity) {
 
 bool PointArray::initWithCapacity(unsigned int capacity) {
     m_points.clear();
-    m_points.reserve(capacity);
+    // The capacity is a hint, often from a script: reserve no more than a path ever holds, the
+    // array still grows as points are added.
+    const unsigned int kMostReserved = 4096;
+    m_points.reserve(std::min(capacity, kMostReserved));
     return true;
 }
 

@@ -74,6 +74,25 @@ int guardedCollector(lua_State* L) {
     return 0;
 }
 
+// The binding's operators look for their function up the metatable chain of the first
+// operand; a chain that comes back on itself would keep them walking for ever.
+bool metatableChainLoops(lua_State* L, int index) {
+    if (!lua_isuserdata(L, index))
+        return false;
+    std::vector<const void*> seen;
+    lua_pushvalue(L, index);
+    bool loops = false;
+    while (!loops && lua_getmetatable(L, -1)) {
+        lua_remove(L, -2);
+        const void* table = lua_topointer(L, -1);
+        for (const void* earlier : seen)
+            loops = loops || earlier == table;
+        seen.push_back(table);
+    }
+    lua_pop(L, 1);
+    return loops;
+}
+
 // Up-values: the binding's event function and the event's entry.
 int guardedEvent(lua_State* L) {
     const auto* event = static_cast<const Event*>(lua_touserdata(L, lua_upvalueindex(2)));
@@ -83,6 +102,8 @@ int guardedEvent(lua_State* L) {
     bool anyFirst = event->arguments == 2 && !event->fieldName;
     if (!typeName && (collect || (!anyFirst && !isBindingClassTable(L, 1))))
         return luaL_error(L, "%s: argument #1 is not an object of a bound type", event->name);
+    if (anyFirst && metatableChainLoops(L, 1))
+        return luaL_error(L, "%s: argument #1 has a metatable chain that loops", event->name);
     // Fields of bound objects and classes have names.
     if (event->fieldName && lua_type(L, 2) != LUA_TSTRING)
         return luaL_error(L, "%s: argument #2 is not a field name", event->name);
