@@ -1,5 +1,6 @@
 #include "particle_nodes/EmbeddedImage.h"
 
+#include "stage/io/Base64Digit.h"
 #include "stage/platform/Log.h"
 
 #include <zlib.h>
@@ -7,20 +8,6 @@
 namespace stage {
 
 namespace {
-
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
@@ -75,7 +62,7 @@ bool decodeBase64(const std::string& text, std::vector<unsigned char>& out) {
             ++padding;
             continue;
         }
-        const int v = base64Value(c);
+        const int v = base64DigitValue(c);
         if (v < 0 || padding > 0) {
             out.clear();
             return false;

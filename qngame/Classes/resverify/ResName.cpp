@@ -1,24 +1,11 @@
 #include "resverify/ResName.h"
+#include "stage/io/Base64Digit.h"
 #include "stage/io/ResourceName.h"
 
 #include <cstdint>
 
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int digitValue(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
 } // namespace
 
 std::string encryptionPath(const std::string& path) {
@@ -52,7 +39,8 @@ bool decryptionPath(const std::string& stored, std::string& out) {
             last ? (stored[i + 3] == '=') + (stored[i + 2] == '=' && stored[i + 3] == '=') : 0;
         uint32_t group = 0;
         for (int k = 0; k < 4; ++k) {
-            const int v = k >= 4 - pad ? 0 : digitValue(stored[i + static_cast<size_t>(k)]);
+            const int v =
+                k >= 4 - pad ? 0 : stage::base64DigitValue(stored[i + static_cast<size_t>(k)]);
             if (v < 0) {
                 out.clear();
                 return false;

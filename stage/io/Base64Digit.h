@@ -1,0 +1,20 @@
+#pragma once
+// The value of one digit of the standard Base64 alphabet, or -1 for a character outside it.
+
+namespace stage {
+
+inline int base64DigitValue(char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+} // namespace stage
