@@ -1,7 +1,10 @@
 #include "swf_support/SWFFrameContain.h"
 
 #include "stage/base/Assert.h"
+#include "stage/scene/Node.h"
 #include "swf_support/SWFItemSort.h"
+
+#include <algorithm>
 
 namespace stage {
 
@@ -12,6 +15,8 @@ SWFFrameContain* SWFFrameContain::create() {
 }
 
 SWFFrameContain::~SWFFrameContain() {
+    while (m_pAttached && !m_pAttached->empty())
+        deattachNode(m_pAttached->back());
     if (m_pChildren) {
         for (size_t i = 0; i < m_pChildren->count(); ++i)
             m_pChildren->getItem(i)->item->setParent(nullptr);
@@ -120,11 +125,50 @@ SWFFrameItem* SWFFrameContain::findChild(const std::function<bool(SWFFrameItem*)
     return nullptr;
 }
 
+void SWFFrameContain::attachNode(Node* node) {
+    NodeTransformer* current = node->getTransformer();
+    if (current == this)
+        return;
+    if (SWFFrameContain* other = dynamic_cast<SWFFrameContain*>(current))
+        other->deattachNode(node);
+    if (!m_pAttached)
+        m_pAttached = std::make_unique<std::vector<Node*>>();
+    node->retain();
+    m_pAttached->push_back(node);
+    // Until the next transform pass the node follows where the container is now.
+    SWFItemTransform combined = m_transform;
+    for (SWFFrameItem* item = m_pParent; item; item = item->getParent()) {
+        if (SWFFrameContain* contain = dynamic_cast<SWFFrameContain*>(item))
+            combined = contain->m_transform * combined;
+    }
+    setWorldMatrix(combined);
+    node->setTransformer(this);
+}
+
+void SWFFrameContain::deattachNode(Node* node) {
+    if (!m_pAttached)
+        return;
+    auto it = std::find(m_pAttached->begin(), m_pAttached->end(), node);
+    if (it == m_pAttached->end())
+        return;
+    m_pAttached->erase(it);
+    if (node->getTransformer() == this)
+        node->setTransformer(nullptr);
+    node->release();
+}
+
 void SWFFrameContain::updateTransform(const SWFItemTransform& parent, SWFIRender* render) {
     m_bDirty = false;
     const SWFItemTransform combined = parent * m_transform;
     for (size_t i = 0; i < getChildCount(); ++i)
         getChildAt(i)->updateTransform(combined, render);
+    if (m_pAttached && !m_pAttached->empty())
+        setWorldMatrix(combined);
+}
+
+void SWFFrameContain::setWorldMatrix(const SWFItemTransform& combined) {
+    const SWFMatrix& m = combined.getMatrix();
+    m_worldMatrix = AffineTransform::make(m.a, m.b, m.c, m.d, m.tx, m.ty);
 }
 
 void SWFFrameContain::updateNextFrame() {

@@ -1,15 +1,19 @@
 #pragma once
 // A display-list container: children by depth, its own transform, the frame index of
 // the timeline that drives it, and the children marked while that timeline restarts.
+// Scene-graph nodes attached to it follow its world matrix.
+#include "stage/scene/NodeTransformer.h"
 #include "swf_support/SWFFrameItem.h"
 #include "swf_support/SWFItemTransform.h"
 
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace stage {
 
+class Node;
 class SWFItemSort;
 
 // Which part of a transform getMatrix and setMatrix copy.
@@ -19,7 +23,7 @@ enum SWF_MATRIX_TYPE {
     SWF_MATRIX_COLOR = 2,
 };
 
-class SWFFrameContain : public SWFFrameItem {
+class SWFFrameContain : public SWFFrameItem, public NodeTransformer {
 public:
     static SWFFrameContain* create();
     ~SWFFrameContain() override;
@@ -41,6 +45,13 @@ public:
     virtual SWFFrameItem* findChild(const std::function<bool(SWFFrameItem*)>& matcher,
                                     bool recursive);
     virtual const SWFItemTransform& getTransform() { return m_transform; }
+    // The node (retained while attached) follows this container; a node attached
+    // elsewhere leaves that container first.
+    virtual void attachNode(Node* node);
+    virtual void deattachNode(Node* node);
+
+    // The combined matrix of the last transform pass while nodes are attached.
+    AffineTransform getNodeWorldTransform() override { return m_worldMatrix; }
 
     void updateTransform(const SWFItemTransform& parent, SWFIRender* render) override;
     void updateNextFrame() override;
@@ -50,11 +61,15 @@ public:
     SWFFrameItem* getChildAt(size_t index, int* depth = nullptr) const;
 
 private:
+    void setWorldMatrix(const SWFItemTransform& combined);
+
     int m_uDeployId = 0xFFFF;
     int m_nFrameIndex = 0;
     SWFItemTransform m_transform;
     SWFItemSort* m_pChildren = nullptr;
     std::unique_ptr<std::set<int>> m_pMarked; // present only while a timeline restarts
+    std::unique_ptr<std::vector<Node*>> m_pAttached;
+    AffineTransform m_worldMatrix;
 };
 
 } // namespace stage

@@ -5,6 +5,7 @@
 #include "stage/base/Assert.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/MatrixStack.h"
+#include "stage/scene/NodeTransformer.h"
 #include "stage/scene/SceneHost.h"
 #include "stage/scene/ScissorBox.h"
 #include "stage/scheduler/Scheduler.h"
@@ -355,10 +356,15 @@ AffineTransform Node::nodeToParentTransform() {
                            .translate(-m_obAnchorPointInPoints.x, -m_obAnchorPointInPoints.y);
         m_bTransformDirty = false;
     }
+    // The transformer moves on its own: its part is never cached.
+    if (m_pTransformer)
+        return m_sTransform.concat(m_pTransformer->getNodeWorldTransform());
     return m_sTransform;
 }
 
 AffineTransform Node::parentToNodeTransform() {
+    if (m_pTransformer)
+        return nodeToParentTransform().invert();
     if (m_bInverseDirty) {
         m_sInverse = nodeToParentTransform().invert();
         m_bInverseDirty = false;
@@ -409,6 +415,11 @@ void Node::getScissorClip(ScissorBox& current, ScissorBox& clip) {
                                    static_cast<int>(std::floor(std::min(p0.y, p1.y))),
                                    static_cast<int>(std::ceil(std::max(p0.x, p1.x))),
                                    static_cast<int>(std::ceil(std::max(p0.y, p1.y))));
+}
+
+void Node::setTransformer(NodeTransformer* transformer) {
+    m_pTransformer = transformer;
+    setTransformDirty();
 }
 
 Rect Node::boundingBox() {

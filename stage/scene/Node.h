@@ -12,6 +12,7 @@ class Action;
 class ActionManager;
 class Scheduler;
 class GLProgram;
+class NodeTransformer;
 struct ScissorBox;
 
 enum { kNodeTagInvalid = -1 };
@@ -117,6 +118,9 @@ public:
     // pixels. Both in pixels of the render target.
     void getScissorClip(ScissorBox& current, ScissorBox& clip);
     Rect boundingBox();
+    // Not retained: whoever sets a transformer clears it before it goes away.
+    void setTransformer(NodeTransformer* transformer);
+    NodeTransformer* getTransformer() const { return m_pTransformer; }
     // Retained.
     GLProgram* getShaderProgram() const { return m_pShaderProgram; }
     void setShaderProgram(GLProgram* program);
@@ -176,6 +180,7 @@ protected:
     int m_nTag = kNodeTagInvalid;
     void* m_pUserData = nullptr;
     GLProgram* m_pShaderProgram = nullptr;
+    NodeTransformer* m_pTransformer = nullptr;
     Scheduler* m_pScheduler = nullptr;
     ActionManager* m_pActionManager = nullptr;
     bool m_bRunning = false;
