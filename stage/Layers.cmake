@@ -9,7 +9,6 @@ set(rank_io 0)
 set(rank_platform 0)
 set(rank_gl 1)
 set(rank_audio 1)
-set(rank_audio 1)
 set(rank_script 1)
 set(rank_scheduler 2)
 set(rank_actions 2)
@@ -18,14 +17,6 @@ set(rank_scene 3)
 set(rank_particles 3)
 set(rank_director 4)
 set(rank_network 4)
-
-# Upward includes that are still to be inverted: the actions that move, fade and animate
-# nodes.
-set(pending
-  "actions/ActionManager.cpp -> scene"
-  "actions/Animate.cpp -> scene"
-  "actions/Fade.cpp -> scene"
-  "actions/Move.cpp -> scene")
 
 file(GLOB_RECURSE files RELATIVE ${STAGE_DIR} ${STAGE_DIR}/*.h ${STAGE_DIR}/*.cpp)
 set(faults "")
@@ -45,10 +36,7 @@ foreach(file ${files})
     elseif(NOT DEFINED rank_${to})
       list(APPEND faults "${file}: includes ${header} of a folder with no layer")
     elseif(rank_${to} GREATER rank_${from})
-      list(FIND pending "${file} -> ${to}" known)
-      if(known EQUAL -1)
-        list(APPEND faults "${file}: includes ${header} of the higher layer ${to}")
-      endif()
+      list(APPEND faults "${file}: includes ${header} of the higher layer ${to}")
     endif()
   endforeach()
 endforeach()

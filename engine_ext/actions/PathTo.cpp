@@ -1,8 +1,8 @@
 #include "actions/PathTo.h"
 
+#include "stage/actions/ActionTarget.h"
 #include "stage/base/Assert.h"
 #include "stage/platform/Log.h"
-#include "stage/scene/Node.h"
 
 #include <algorithm>
 
@@ -59,7 +59,7 @@ PathTo* PathTo::copyWithZone(PathTo* into) {
     return copy;
 }
 
-void PathTo::startWithTarget(Node* target) {
+void PathTo::startWithTarget(ActionTarget* target) {
     ActionInterval::startWithTarget(target);
 }
 
@@ -102,7 +102,7 @@ PathBy* PathBy::create(float duration, PointArray* points) {
     return createPath<PathBy>(duration, points);
 }
 
-void PathBy::startWithTarget(Node* target) {
+void PathBy::startWithTarget(ActionTarget* target) {
     PathTo::startWithTarget(target);
     m_start = target->getPosition();
 }

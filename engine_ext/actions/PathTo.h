@@ -25,7 +25,7 @@ public:
     // shared point array. The caller owns the returned reference.
     virtual PathTo* copyWithZone(PathTo* into);
     void update(float time) override;
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     // A new autoreleased action with the same duration that retraces the path.
     virtual PathTo* reverse();
     virtual void updatePosition(const Point& position);
@@ -43,7 +43,7 @@ class PathBy : public PathTo {
 public:
     static PathBy* create(float duration, PointArray* points);
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     PathTo* reverse() override;
     void updatePosition(const Point& position) override;
 

@@ -37,7 +37,7 @@ void SWFMovieAction::setFrameSequence(SWFFrameSequence* sequence) {
     assignRetained(m_pSequence, sequence);
 }
 
-void SWFMovieAction::startWithTarget(Node* target) {
+void SWFMovieAction::startWithTarget(ActionTarget* target) {
     ActionInterval::startWithTarget(target);
     SWFSprite* sprite = dynamic_cast<SWFSprite*>(target);
     if (sprite && m_pSequence)

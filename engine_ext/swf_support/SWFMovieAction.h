@@ -20,7 +20,7 @@ public:
     virtual SWFFrameSequence* getFrameSequence() { return m_pSequence; }
     virtual void setFrameSequence(SWFFrameSequence* sequence);
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     void step(float dt) override;
     bool isDone() override { return false; }
 

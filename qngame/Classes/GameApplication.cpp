@@ -15,7 +15,6 @@
 #include "lua_normal/QnThreadScript.h"
 #include "script_support/LuaEngine.h"
 #include "script_support/QnDebug.h"
-#include "stage/actions/CallFunc.h"
 #include "stage/actions/DelayTime.h"
 #include "stage/actions/Fade.h"
 #include "stage/actions/Sequence.h"
@@ -26,6 +25,7 @@
 #include "stage/gl/Texture2D.h"
 #include "stage/io/FileUtils.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/CallFuncN.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 

@@ -6,7 +6,7 @@ bool Action::isDone() {
     return true;
 }
 
-void Action::startWithTarget(Node* target) {
+void Action::startWithTarget(ActionTarget* target) {
     m_pOriginalTarget = m_pTarget = target;
 }
 

@@ -1,18 +1,18 @@
 #pragma once
-// Base of every action: it acts on a target node between startWithTarget() and stop(),
+// Base of every action: it acts on a target between startWithTarget() and stop(),
 // is stepped with the frame delta by the action manager and says when it is done.
 #include "stage/base/Ref.h"
 
 namespace stage {
 
-class Node;
+class ActionTarget;
 
 enum { kActionTagInvalid = -1 };
 
 class Action : public Ref {
 public:
     virtual bool isDone();
-    virtual void startWithTarget(Node* target);
+    virtual void startWithTarget(ActionTarget* target);
     // Called by the action manager when the action is done or removed.
     virtual void stop();
     // One frame of dt seconds.
@@ -21,15 +21,15 @@ public:
     void update(float time) override;
 
     // Not retained: the action manager keeps the target alive while it has actions.
-    Node* getTarget() const { return m_pTarget; }
-    void setTarget(Node* target) { m_pTarget = target; }
-    Node* getOriginalTarget() const { return m_pOriginalTarget; }
+    ActionTarget* getTarget() const { return m_pTarget; }
+    void setTarget(ActionTarget* target) { m_pTarget = target; }
+    ActionTarget* getOriginalTarget() const { return m_pOriginalTarget; }
     int getTag() const { return m_nTag; }
     void setTag(int tag) { m_nTag = tag; }
 
 protected:
-    Node* m_pOriginalTarget = nullptr;
-    Node* m_pTarget = nullptr;
+    ActionTarget* m_pOriginalTarget = nullptr;
+    ActionTarget* m_pTarget = nullptr;
     int m_nTag = kActionTagInvalid;
 };
 

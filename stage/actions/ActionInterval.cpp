@@ -16,7 +16,7 @@ bool ActionInterval::isDone() {
     return m_elapsed >= m_fDuration - 1e-6;
 }
 
-void ActionInterval::startWithTarget(Node* target) {
+void ActionInterval::startWithTarget(ActionTarget* target) {
     FiniteTimeAction::startWithTarget(target);
     m_elapsed = 0;
 }

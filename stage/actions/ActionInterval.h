@@ -14,7 +14,7 @@ public:
     float getElapsed() const { return static_cast<float>(m_elapsed); }
 
     bool isDone() override;
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     void step(float dt) override;
 
 protected:

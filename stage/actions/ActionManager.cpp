@@ -1,8 +1,8 @@
 #include "stage/actions/ActionManager.h"
 
 #include "stage/actions/Action.h"
+#include "stage/actions/ActionTarget.h"
 #include "stage/base/Assert.h"
-#include "stage/scene/Node.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,7 +10,7 @@
 namespace stage {
 namespace {
 struct TargetActions {
-    Node* target;
+    ActionTarget* target;
     bool paused;
     std::vector<Action*> actions;
 };
@@ -21,7 +21,7 @@ struct TargetActions {
 struct ActionManager::Impl {
     std::vector<std::shared_ptr<TargetActions>> targets;
 
-    std::shared_ptr<TargetActions> find(const Node* target) const {
+    std::shared_ptr<TargetActions> find(const ActionTarget* target) const {
         for (const auto& e : targets)
             if (e->target == target)
                 return e;
@@ -51,7 +51,7 @@ ActionManager::~ActionManager() {
     removeAllActions();
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(Action* action, ActionTarget* target, bool paused) {
     STAGE_ASSERT(action && target, "Argument must be non-nil");
     auto element = m_impl->find(target);
     if (!element) {
@@ -73,7 +73,7 @@ void ActionManager::removeAllActions() {
         removeAllActionsFromTarget(element->target);
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) {
+void ActionManager::removeAllActionsFromTarget(ActionTarget* target) {
     auto element = m_impl->find(target);
     if (!element)
         return;
@@ -99,7 +99,7 @@ void ActionManager::removeAction(Action* action) {
         m_impl->removeAt(element, static_cast<size_t>(it - actions.begin()));
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
+void ActionManager::removeActionByTag(int tag, ActionTarget* target) {
     auto element = m_impl->find(target);
     if (!element)
         return;
@@ -111,7 +111,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
-Action* ActionManager::getActionByTag(int tag, Node* target) const {
+Action* ActionManager::getActionByTag(int tag, ActionTarget* target) const {
     auto element = m_impl->find(target);
     if (!element)
         return nullptr;
@@ -121,17 +121,17 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
     return nullptr;
 }
 
-unsigned int ActionManager::numberOfRunningActionsInTarget(Node* target) const {
+unsigned int ActionManager::numberOfRunningActionsInTarget(ActionTarget* target) const {
     auto element = m_impl->find(target);
     return element ? static_cast<unsigned int>(element->actions.size()) : 0;
 }
 
-void ActionManager::pauseTarget(Node* target) {
+void ActionManager::pauseTarget(ActionTarget* target) {
     if (auto element = m_impl->find(target))
         element->paused = true;
 }
 
-void ActionManager::resumeTarget(Node* target) {
+void ActionManager::resumeTarget(ActionTarget* target) {
     if (auto element = m_impl->find(target))
         element->paused = false;
 }
@@ -139,7 +139,7 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::update(float dt) {
     auto targets = m_impl->targets;
     for (auto& element : targets) {
-        Node* target = element->target;
+        ActionTarget* target = element->target;
         target->retain();
         std::vector<Action*> actions = element->actions;
         for (Action* action : actions)

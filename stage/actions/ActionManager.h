@@ -8,7 +8,7 @@
 namespace stage {
 
 class Action;
-class Node;
+class ActionTarget;
 
 class ActionManager : public Ref {
 public:
@@ -16,15 +16,15 @@ public:
     ~ActionManager() override;
 
     // Starts action on target; a paused target keeps its actions until resumed.
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(Action* action, ActionTarget* target, bool paused);
     void removeAllActions();
-    void removeAllActionsFromTarget(Node* target);
+    void removeAllActionsFromTarget(ActionTarget* target);
     void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);
-    Action* getActionByTag(int tag, Node* target) const;
-    unsigned int numberOfRunningActionsInTarget(Node* target) const;
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void removeActionByTag(int tag, ActionTarget* target);
+    Action* getActionByTag(int tag, ActionTarget* target) const;
+    unsigned int numberOfRunningActionsInTarget(ActionTarget* target) const;
+    void pauseTarget(ActionTarget* target);
+    void resumeTarget(ActionTarget* target);
 
     // Steps every action of every running target by dt.
     void update(float dt) override;

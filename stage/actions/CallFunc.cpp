@@ -6,11 +6,10 @@
 namespace stage {
 
 CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
-    CallFunc* action = new CallFunc();
-    action->initWithTarget(target);
-    action->m_pCallFunc = selector;
-    action->autorelease();
-    return action;
+    return createAutoreleased<CallFunc>([&](CallFunc* action) {
+        action->m_pCallFunc = selector;
+        return action->initWithTarget(target);
+    });
 }
 
 CallFunc::~CallFunc() {
@@ -31,19 +30,6 @@ void CallFunc::update(float time) {
 void CallFunc::execute() {
     if (m_pCallFunc)
         callSelector(m_pSelectorTarget, m_pCallFunc);
-}
-
-CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
-    CallFuncN* action = new CallFuncN();
-    action->initWithTarget(target);
-    action->m_pCallFuncN = selector;
-    action->autorelease();
-    return action;
-}
-
-void CallFuncN::execute() {
-    if (m_pCallFuncN)
-        callSelector(m_pSelectorTarget, m_pCallFuncN, m_pTarget);
 }
 
 } // namespace stage

@@ -1,14 +1,12 @@
 #pragma once
-// Instant actions that call a member function of a target object (retained until the
-// action dies): CallFunc without arguments, CallFuncN with the action's target node.
+// The instant action that calls a member function of a target object (retained until the
+// action dies) without arguments.
 #include "stage/actions/ActionInstant.h"
 
 namespace stage {
 
 using SEL_CallFunc = void (Ref::*)();
-using SEL_CallFuncN = void (Ref::*)(Node*);
 #define callfunc_selector(SEL) (static_cast<::stage::SEL_CallFunc>(&SEL))
-#define callfuncN_selector(SEL) (static_cast<::stage::SEL_CallFuncN>(&SEL))
 
 class CallFunc : public ActionInstant {
 public:
@@ -26,15 +24,6 @@ protected:
 
 private:
     SEL_CallFunc m_pCallFunc = nullptr;
-};
-
-class CallFuncN : public CallFunc {
-public:
-    static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
-    void execute() override;
-
-private:
-    SEL_CallFuncN m_pCallFuncN = nullptr;
 };
 
 } // namespace stage

@@ -1,7 +1,7 @@
 #include "stage/actions/Fade.h"
 
-#include "stage/scene/Node.h"
-#include "stage/scene/RGBAProtocol.h"
+#include "stage/actions/ActionTarget.h"
+#include "stage/base/RGBAProtocol.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
     return true;
 }
 
-void FadeTo::startWithTarget(Node* target) {
+void FadeTo::startWithTarget(ActionTarget* target) {
     ActionInterval::startWithTarget(target);
     m_pRGBA = dynamic_cast<RGBAProtocol*>(target);
     if (m_pRGBA)
@@ -34,7 +34,7 @@ FadeIn* FadeIn::create(float duration) {
     return createIntervalAction<FadeIn>(duration, uint8_t(255));
 }
 
-void FadeIn::startWithTarget(Node* target) {
+void FadeIn::startWithTarget(ActionTarget* target) {
     FadeTo::startWithTarget(target);
     m_fromOpacity = 0;
 }
@@ -43,7 +43,7 @@ FadeOut* FadeOut::create(float duration) {
     return createIntervalAction<FadeOut>(duration, uint8_t(0));
 }
 
-void FadeOut::startWithTarget(Node* target) {
+void FadeOut::startWithTarget(ActionTarget* target) {
     FadeTo::startWithTarget(target);
     m_fromOpacity = 255;
 }

@@ -15,7 +15,7 @@ public:
     static FadeTo* create(float duration, uint8_t opacity);
     bool initWithDuration(float duration, uint8_t opacity);
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     void update(float time) override;
 
 protected:
@@ -27,13 +27,13 @@ protected:
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
 };
 
 class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
 };
 
 } // namespace stage

@@ -1,6 +1,6 @@
 #include "stage/actions/Move.h"
 
-#include "stage/scene/Node.h"
+#include "stage/actions/ActionTarget.h"
 
 namespace stage {
 
@@ -14,7 +14,7 @@ bool MoveBy::initWithDuration(float duration, const Point& delta) {
     return true;
 }
 
-void MoveBy::startWithTarget(Node* target) {
+void MoveBy::startWithTarget(ActionTarget* target) {
     ActionInterval::startWithTarget(target);
     m_startPosition = target->getPosition();
 }
@@ -34,7 +34,7 @@ bool MoveTo::initWithDuration(float duration, const Point& position) {
     return true;
 }
 
-void MoveTo::startWithTarget(Node* target) {
+void MoveTo::startWithTarget(ActionTarget* target) {
     MoveBy::startWithTarget(target);
     m_delta = m_endPosition - m_startPosition;
 }

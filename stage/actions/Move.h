@@ -11,7 +11,7 @@ public:
     static MoveBy* create(float duration, const Point& delta);
     bool initWithDuration(float duration, const Point& delta);
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     void update(float time) override;
 
 protected:
@@ -24,7 +24,7 @@ public:
     static MoveTo* create(float duration, const Point& position);
     bool initWithDuration(float duration, const Point& position);
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
 
 protected:
     Point m_endPosition;

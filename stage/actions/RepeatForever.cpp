@@ -22,7 +22,7 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
     return true;
 }
 
-void RepeatForever::startWithTarget(Node* target) {
+void RepeatForever::startWithTarget(ActionTarget* target) {
     ActionInterval::startWithTarget(target);
     m_pInnerAction->startWithTarget(target);
 }

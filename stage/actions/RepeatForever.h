@@ -14,7 +14,7 @@ public:
     ActionInterval* getInnerAction() const { return m_pInnerAction; }
 
     bool isDone() override { return false; }
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     void stop() override;
     void step(float dt) override;
 

@@ -56,7 +56,7 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* sec
     return true;
 }
 
-void Sequence::startWithTarget(Node* target) {
+void Sequence::startWithTarget(ActionTarget* target) {
     ActionInterval::startWithTarget(target);
     m_split = m_pActions[0]->getDuration() / m_fDuration;
     m_last = -1;

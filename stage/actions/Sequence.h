@@ -17,7 +17,7 @@ public:
     ~Sequence() override;
     bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     void stop() override;
     void update(float time) override;
 

@@ -2,9 +2,9 @@
 // A layer filled with one colour and opacity, drawn with the program
 // "ShaderPositionColor".
 #include "stage/base/Color.h"
+#include "stage/base/RGBAProtocol.h"
 #include "stage/gl/VertexTypes.h"
 #include "stage/scene/Layer.h"
-#include "stage/scene/RGBAProtocol.h"
 
 namespace stage {
 

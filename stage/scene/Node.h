@@ -1,6 +1,7 @@
 #pragma once
 // Scene-graph node: position, anchor, content size, scale, rotation, visibility, z order
 // (stable by arrival), tag, children, transform, visit and draw, and one script handler.
+#include "stage/actions/ActionTarget.h"
 #include "stage/base/AffineTransform.h"
 #include "stage/base/Array.h"
 #include "stage/base/Geometry.h"
@@ -29,7 +30,7 @@ template <typename T> T* createNode() {
     return node;
 }
 
-class Node : public Ref {
+class Node : public ActionTarget {
 public:
     static Node* create();
     Node();
@@ -37,9 +38,9 @@ public:
     virtual bool init();
 
     // Geometry.
-    virtual void setPosition(const Point& position);
+    void setPosition(const Point& position) override;
     void setPosition(float x, float y) { setPosition(Point(x, y)); }
-    const Point& getPosition() const { return m_obPosition; }
+    const Point& getPosition() const override { return m_obPosition; }
     virtual void setAnchorPoint(const Point& anchor);
     const Point& getAnchorPoint() const { return m_obAnchorPoint; }
     const Point& getAnchorPointInPoints() const { return m_obAnchorPointInPoints; }

@@ -4,9 +4,9 @@
 // node's atlas when it is a descendant of that batch node. Outside a batch, a sprite
 // whose rectangle lies outside the scissor box in force is not painted at all.
 #include "stage/base/Color.h"
+#include "stage/base/RGBAProtocol.h"
 #include "stage/gl/VertexTypes.h"
 #include "stage/scene/Node.h"
-#include "stage/scene/RGBAProtocol.h"
 
 #include <string>
 

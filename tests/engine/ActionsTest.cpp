@@ -7,8 +7,9 @@
 #include "stage/actions/Move.h"
 #include "stage/actions/RepeatForever.h"
 #include "stage/actions/Sequence.h"
+#include "stage/base/RGBAProtocol.h"
+#include "stage/scene/CallFuncN.h"
 #include "stage/scene/Node.h"
-#include "stage/scene/RGBAProtocol.h"
 #include "stage/scheduler/Scheduler.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "QuadrantPicture.h"
 #include "RenderFixture.h"
 
-#include "stage/actions/Animate.h"
 #include "stage/gl/Texture2D.h"
+#include "stage/scene/Animate.h"
 #include "stage/scene/Animation.h"
 #include "stage/scene/Sprite.h"
 #include "stage/scene/SpriteFrame.h"

@@ -1,7 +1,7 @@
 #include "map/QuarnCellSprite.h"
 
-#include "stage/actions/Animate.h"
 #include "stage/actions/RepeatForever.h"
+#include "stage/scene/Animate.h"
 #include "stage/scene/Animation.h"
 #include "stage/scene/Sprite.h"
 #include "stage/scene/SpriteFrame.h"

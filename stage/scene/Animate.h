@@ -18,7 +18,7 @@ public:
 
     Animation* getAnimation() const { return m_pAnimation; }
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(ActionTarget* target) override;
     void stop() override;
     void update(float t) override;
 

@@ -1,4 +1,4 @@
-#include "stage/actions/Animate.h"
+#include "stage/scene/Animate.h"
 
 #include "stage/base/Assert.h"
 #include "stage/scene/Animation.h"
@@ -35,7 +35,7 @@ bool Animate::initWithAnimation(Animation* animation) {
     return true;
 }
 
-void Animate::startWithTarget(Node* target) {
+void Animate::startWithTarget(ActionTarget* target) {
     STAGE_ASSERT(dynamic_cast<Sprite*>(target), "Animate needs a sprite target");
     ActionInterval::startWithTarget(target);
     Sprite* sprite = static_cast<Sprite*>(target);
