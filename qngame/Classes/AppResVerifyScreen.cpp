@@ -3,6 +3,7 @@
 #include "AppResVerify.h"
 
 #include "resverify/ResFlowState.h"
+#include "resverify/ResTips.h"
 #include "stage/actions/Fade.h"
 #include "stage/base/Touch.h"
 #include "stage/director/Director.h"
@@ -32,7 +33,6 @@ const char* const kConfirmBack = "assets/resverify/common_confirm_back.png";
 const char* const kYesButton = "assets/resverify/confirm_yes.png";
 const char* const kExitButton = "assets/resverify/confirm_exit.png";
 const char* const kQuitButton = "assets/resverify/tuichuyouxi.png";
-constexpr int kTipCount = 45;
 // A finger that moves further than this since its previous position is no tap.
 constexpr float kTapSlop = 2;
 
@@ -53,11 +53,6 @@ LabelTTF* makeLabel(Node* parent, float size, const Point& position, const Point
     return label;
 }
 
-std::string tipKey(int index) {
-    char key[40];
-    snprintf(key, sizeof key, "QN_RES_STRING_TALVEN_TIP%02d", index + 1);
-    return key;
-}
 } // namespace
 
 const std::vector<std::string>& AppResVerify::sceneImages() {
@@ -218,13 +213,10 @@ void AppResVerify::changeBackground() {
 void AppResVerify::changeTip() {
     for (int i = getMilliTime() % 2; i > 0; --i)
         rand();
-    const double r = static_cast<double>(rand());
-    int index = static_cast<int>(r / 2147483648.0 * kTipCount) % kTipCount;
-    if (index == m_lastTip)
-        index = (m_lastTip + 1) % kTipCount;
+    const int index = QnPickTip(static_cast<double>(rand()), m_lastTip);
     m_lastTip = index;
     m_tipLabels[1]->setString(getResStrings("QN_RES_STRING_TALVEN_TITLE") +
-                              getResStrings(tipKey(index).c_str()));
+                              getResStrings(QnTipKey(index).c_str()));
     m_tipLabels[0]->setOpacity(0);
     m_tipLabels[1]->setOpacity(255);
     std::swap(m_tipLabels[0], m_tipLabels[1]);

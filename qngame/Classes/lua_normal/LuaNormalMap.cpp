@@ -1,21 +1,18 @@
 #include "lua_normal/LuaNormalMap.h"
 
+#include "lua_normal/LuaNormalMapArgs.h"
+#include "lua_normal/LuaNormalMapMisc.h"
+#include "lua_normal/QnConfig.h"
 #include "lua_normal/QnLuaRegist.h"
-#include "lua_normal/QnScriptObjects.h"
 
+#include "map/QnMapDebugState.h"
+#include "map/QnMoveStep.h"
 #include "map/QuarnMap.h"
 #include "map/QuarnMapStack.h"
 #include "map/QuarnObj.h"
 #include "map/QuarnScene.h"
 
-#include "stage/base/Geometry.h"
-#include "stage/scene/Layer.h"
-#include "stage/scene/Node.h"
-
-#include <tolua++.h>
-
-#include <cmath>
-
+using namespace qnmaparg;
 using stage::Node;
 using stage::Point;
 
@@ -28,29 +25,6 @@ void forgetMap() {
     if (qn_map)
         qn_map->release();
     qn_map = nullptr;
-}
-
-int intArg(lua_State* L, int index) {
-    const double v = lua_tonumber(L, index);
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0)
-        return 0;
-    return static_cast<int>(v);
-}
-
-Point pointArg(lua_State* L, int x) {
-    return Point(qnNumber(L, x), qnNumber(L, x + 1));
-}
-
-// A node argument of the bindings, or null (a missing or nil argument).
-Node* nodeArg(lua_State* L, int index) {
-    return lua_isnoneornil(L, index) ? nullptr : qnCheck<Node>(L, index, "Node");
-}
-
-void pushLayer(lua_State* L, stage::Layer* layer) {
-    if (layer)
-        tolua_pushusertype(L, layer, "Layer");
-    else
-        lua_pushnil(L);
 }
 
 // Node methods.
@@ -86,6 +60,16 @@ int qn_lua_node_QnSetMapOrder(lua_State* L) {
 
 // Loading and lifetime.
 
+// The overlay switches, read at each map load.
+void readDebugConfig(lua_State* L) {
+    QnMapDebugState& debug = qnMapDebugState();
+    debug.drawWalkPath = getConfigBoolean(L, "QN_MAP_DRAW_WALK_PATH", false);
+    debug.drawSyncFrame = getConfigBoolean(L, "QN_MAP_DRAW_SYNC_FRAME", false);
+    debug.drawSkillEffectRect = getConfigBoolean(L, "QN_MAP_DRAW_SKILL_EFFECT_RECT", false);
+    debug.rectWidth = getConfigInteger(L, "QN_MAP_DRAW_RECT_WIDTH", 100);
+    debug.rectHeight = getConfigInteger(L, "QN_MAP_DRAW_RECT_HEIGHT", 100);
+}
+
 int qn_lua_QnMapLoad(lua_State* L) {
     Node* parent = nodeArg(L, 1);
     const char* path = lua_tostring(L, 2);
@@ -96,8 +80,8 @@ int qn_lua_QnMapLoad(lua_State* L) {
         forgetMap();
     }
     QuarnMap* map = QuarnMap::create(path);
-    const bool loaded = map && map->isLoadError() == 1;
-    if (!loaded)
+    readDebugConfig(L);
+    if (!map || map->isLoadError() != 1)
         return 0;
     QuarnAddLayerStack(map, QuarnCreateTopLayer(), true);
     if (parent)
@@ -248,6 +232,23 @@ int qn_lua_QnMapFindPath(lua_State* L) {
     return 1;
 }
 
+int qn_lua_QnMapNextPos(lua_State* L) {
+    if (!qn_map) {
+        lua_newtable(L);
+        return 1;
+    }
+    return pushPointTable(L, QnMultiStepMove(&qn_map->pathFinder(), pointArg(L, 1), pointArg(L, 3),
+                                             qnNumber(L, 5), intArg(L, 6)));
+}
+
+// "QnMapDirPos" and "QnGetDirectionNextPos": point, direction 1-4, steps, mask.
+int qn_lua_QnMapDirPos(lua_State* L) {
+    const Point* point = static_cast<Point*>(qnCheckBound(L, 1, "Point"));
+    const Point next = QnDirectionStep(qn_map ? &qn_map->pathFinder() : nullptr, *point,
+                                       intArg(L, 2), intArg(L, 3), intArg(L, 4));
+    return qnPushNumbers(L, {next.x, next.y});
+}
+
 int qn_lua_QnMapCheckColli(lua_State* L) {
     lua_pushboolean(L,
                     qn_map ? qn_map->pointCollisionDetection(pointArg(L, 1), intArg(L, 3)) : false);
@@ -334,6 +335,34 @@ int qn_lua_QnLoadWallInfo(lua_State* L) {
     return 0;
 }
 
+// Whether a segment has an end in a virtual wall or touches one.
+bool virtualSegment(const Point& a, const Point& b) {
+    return qn_map->virtualPointJudge(a) || qn_map->virtualPointJudge(b) ||
+           qn_map->virtualLinesegJudge(a, b);
+}
+
+int qn_lua_QnVirtualLinesegJudge(lua_State* L) {
+    lua_pushboolean(L, qn_map && virtualSegment(pointArg(L, 1), pointArg(L, 3)));
+    return 1;
+}
+
+// The middle two thirds of the width and the lower three quarters of the height: the body
+// of a role whose picture the rectangle frames.
+int qn_lua_QnVirtualRectJudge(lua_State* L) {
+    const float x = qnNumber(L, 1), y = qnNumber(L, 2), w = qnNumber(L, 3), h = qnNumber(L, 4);
+    const Point low(x + w / 6, y), high(x + 5 * w / 6, y + 3 * h / 4);
+    QnMapDebugState& debug = qnMapDebugState();
+    debug.virtualRect[0] = low;
+    debug.virtualRect[1] = high;
+    bool hit = false;
+    if (qn_map) {
+        const Point lowRight(high.x, low.y), highLeft(low.x, high.y);
+        hit = virtualSegment(low, high) || virtualSegment(lowRight, highLeft);
+    }
+    lua_pushboolean(L, hit);
+    return 1;
+}
+
 int qn_lua_QnVirtualPointsegJudge(lua_State* L) {
     lua_pushboolean(L, qn_map ? qn_map->virtualPointJudge(pointArg(L, 1)) : false);
     return 1;
@@ -363,6 +392,9 @@ const luaL_Reg kMapGlobals[] = {
     {"QnMapFindPath", qn_lua_QnMapFindPath},
     {"QnMapCheckColli", qn_lua_QnMapCheckColli},
     {"QnLineCollisionDetection", qn_lua_QnLineCollisionDetection},
+    {"QnMapNextPos", qn_lua_QnMapNextPos},
+    {"QnMapDirPos", qn_lua_QnMapDirPos},
+    {"QnGetDirectionNextPos", qn_lua_QnMapDirPos},
     {"QnMapSetWall", qn_lua_QnMapSetWall},
     {"QnSetMapPolygonWall", qn_lua_QnSetMapPolygonWall},
     {"QnDeleteMapPolygonWall", qn_lua_QnDeleteMapPolygonWall},
@@ -374,7 +406,9 @@ const luaL_Reg kMapGlobals[] = {
     {"QnSetWayPointSearchByTable", qn_lua_QnSetWayPointSearchByTable},
     {"QnLoadWayPointPathTableData", qn_lua_QnLoadWayPointPathTableData},
     {"QnLoadWallInfo", qn_lua_QnLoadWallInfo},
+    {"QnVirtualLinesegJudge", qn_lua_QnVirtualLinesegJudge},
     {"QnVirtualPointsegJudge", qn_lua_QnVirtualPointsegJudge},
+    {"QnVirtualRectJudge", qn_lua_QnVirtualRectJudge},
     {"QnMapPenTest", qn_lua_QnMapPenTest},
 };
 
@@ -415,6 +449,7 @@ QuarnScene* QnGetQuarnScene(int slot) {
 
 int QnLuaRegistCallbackMap(QnLuaRegist* regist) {
     regist->QnLuaRegistMakeAll(kMapGlobals);
+    QnLuaRegistMapMisc(regist);
     for (const luaL_Reg& m : kNodeMethods)
         regist->QnLuaRegistMethod("Node", m.name, m.func);
     return 1;

@@ -513,7 +513,7 @@ void QuarnMap::loadWallInfo(const char* path) {
         stage::logPrint(stage::LOG_WARN, kTag, "no wall info file \"%s\"", switched.c_str());
 }
 
-bool QuarnMap::isFileExist(const char* path) const {
+bool QuarnMap::isFileExist(const char* path) {
     if (!path)
         return false;
     stage::FileUtils* files = stage::FileUtils::sharedFileUtils();

@@ -106,7 +106,7 @@ public:
 
     // Reads the file into a buffer the map keeps; nothing reads it further.
     void loadWallInfo(const char* path);
-    bool isFileExist(const char* path) const;
+    static bool isFileExist(const char* path);
     static void generateResKey(char* buffer, int id);
     bool isWallAtCoor(const stage::Point&) const { return false; }
     void pause() {}
