@@ -1,59 +1,22 @@
-#include "RenderFixture.h"
+#include "ParticleFiles.h"
 
 #include "QnParticleCtrl/QnParticleUnit.h"
 #include "actions/PathTo.h"
-#include "stage/gl/TextureCache.h"
-#include "stage/io/Image.h"
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace stage;
-using namespace gfxtest;
+using namespace particletest;
 
 namespace {
 
-class QnParticleUnitTest : public RenderTest {
-protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        char dir[] = "/tmp/qn_particles_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        m_dir = dir;
-        Image* image = new Image();
-        std::vector<unsigned char> rgba(8 * 8 * 4, 255);
-        image->initWithRawData(rgba.data(), 8, 8, true, true);
-        TextureCache::sharedTextureCache()->addUIImage(image, m_dir + "/dot.png");
-        image->release();
-    }
-    void TearDown() override {
-        for (const std::string& f : m_files)
-            std::remove(f.c_str());
-        rmdir(m_dir.c_str());
-        RenderTest::TearDown();
-    }
-    std::string write(const std::string& name, const std::string& entries) {
-        const std::string path = m_dir + "/" + name;
-        std::ofstream(path) << "<plist version=\"1.0\"><dict>" << entries << "</dict></plist>";
-        m_files.push_back(path);
-        return path;
-    }
-    std::string m_dir;
-    std::vector<std::string> m_files;
-};
-
-const char* kGood = "<key>total_particles</key><string>10</string>"
-                    "<key>life</key><string>1</string><key>emission_rate</key><string>20</string>"
-                    "<key>texture</key><string>dot.png</string>";
-
+using QnParticleUnitTest = ParticleFilesTest;
 // A description that cannot be used leaves the unit without a system, and the unit
 // still takes every call.
 TEST_F(QnParticleUnitTest, BadDescriptionsLeaveNoSystem) {
     const std::string files[] = {
         m_dir + "/missing.plist",
-        write("mode.plist", std::string(kGood) + "<key>emitter_mode</key><string>2</string>"),
+        write("mode.plist", std::string(kDot) + "<key>emitter_mode</key><string>2</string>"),
         write("broken.plist", "<key>total_particles</key>"),
         write("notexture.plist", "<key>total_particles</key><string>10</string>"),
     };
@@ -69,7 +32,7 @@ TEST_F(QnParticleUnitTest, BadDescriptionsLeaveNoSystem) {
 }
 
 TEST_F(QnParticleUnitTest, PlaysAtItsOffsetAndRepeatsItsAction) {
-    QnParticleUnit* unit = QnParticleUnit::create(write("good.plist", kGood).c_str());
+    QnParticleUnit* unit = QnParticleUnit::create(write("good.plist", kDot).c_str());
     ASSERT_NE(unit->getParticle(), nullptr);
     EXPECT_EQ(unit->retainCount(), 2u); // the caller's and the autoreleased one
     unit->setOffsetX(10);

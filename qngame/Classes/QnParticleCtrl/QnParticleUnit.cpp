@@ -26,6 +26,19 @@ QnParticleUnit::~QnParticleUnit() {
 
 void QnParticleUnit::setParticle(DescribedParticleSystem* particle) {
     assignRetained(m_pParticle, particle);
+    // Advanced by the effect's update only, so that culled systems stand still.
+    if (m_pParticle)
+        m_pParticle->unscheduleUpdate();
+}
+
+void QnParticleUnit::copySettings(const QnParticleUnit& other) {
+    m_fRotateSpeed = other.m_fRotateSpeed;
+    m_fDisplayDelay = other.m_fDisplayDelay;
+    m_fLiveTime = other.m_fLiveTime;
+    m_fOffsetX = other.m_fOffsetX;
+    m_fOffsetY = other.m_fOffsetY;
+    m_nLayer = other.m_nLayer;
+    m_viewArea = other.m_viewArea;
 }
 
 void QnParticleUnit::setAction(FiniteTimeAction* action) {
@@ -37,7 +50,8 @@ void QnParticleUnit::setViewArea(float left, float top, float right, float botto
 }
 
 void QnParticleUnit::placeAtOffset() {
-    m_pParticle->setPosition(Point(m_fOffsetX, m_fOffsetY));
+    if (m_pParticle)
+        m_pParticle->setPosition(Point(m_fOffsetX, m_fOffsetY));
 }
 
 void QnParticleUnit::play() {

@@ -34,6 +34,18 @@ public:
     const stage::Rect& getViewArea() const { return m_viewArea; }
     const std::string& getFileName() const { return m_fileName; }
 
+    float getOffsetX() const { return m_fOffsetX; }
+    float getOffsetY() const { return m_fOffsetY; }
+    // The delays, times, offsets, layer, view area and rotate speed of other; not its
+    // action, which runs on one system only.
+    void copySettings(const QnParticleUnit& other);
+    // Puts the system at the unit's offset.
+    void placeAtOffset();
+
+    // Set by the effect that took the unit over; no other effect may take it.
+    bool isOwned() const { return m_bOwned; }
+    void setOwned() { m_bOwned = true; }
+
     float getElapsed() const { return m_fElapsed; }
     void setElapsed(float elapsed) { m_fElapsed = elapsed; }
     void play();
@@ -42,8 +54,6 @@ public:
     void update(float dt) override;
 
 private:
-    void placeAtOffset();
-
     std::string m_fileName;
     stage::DescribedParticleSystem* m_pParticle = nullptr;
     stage::FiniteTimeAction* m_pAction = nullptr;
@@ -51,5 +61,6 @@ private:
     float m_fOffsetX = 0, m_fOffsetY = 0, m_fElapsed = 0;
     int m_nLayer = 0;
     bool m_bActive = false;
+    bool m_bOwned = false;
     stage::Rect m_viewArea;
 };

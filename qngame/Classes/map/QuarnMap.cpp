@@ -339,6 +339,12 @@ stage::Point QuarnMap::getLensCentre() const {
     return stage::Point(m_winSize.width / 2 - p.x, m_winSize.height / 2 - p.y);
 }
 
+stage::Rect QuarnMap::getLensRect() const {
+    const stage::Point centre = getLensCentre();
+    return stage::Rect(centre.x - m_winSize.width / 2, centre.y - m_winSize.height / 2,
+                       m_winSize.width, m_winSize.height);
+}
+
 stage::Point QuarnMap::screenCoorToMapCoor(const stage::Point& screen,
                                            const stage::Point& offset) const {
     return stage::Point(screen.x - offset.x, screen.y - offset.y);

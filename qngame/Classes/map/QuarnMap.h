@@ -46,6 +46,8 @@ public:
     // Camera and coordinates.
     void setLensCentre(const stage::Point& point);
     stage::Point getLensCentre() const;
+    // The part of the map the camera shows: the window centred on the lens centre.
+    stage::Rect getLensRect() const;
     stage::Point screenCoorToMapCoor(const stage::Point& screen, const stage::Point& offset) const;
     stage::Point mapCoorToLayerCoor(const stage::Point& point) const { return point; }
     void getGridIndexByCoor(const stage::Point& point, int& col, int& row) const;
