@@ -3,10 +3,10 @@
 #include "AppTestSupport.h"
 #include "GameApplication.h"
 #include "devtools/QnRestrict.h"
-#include "qngame/platform/android/JavaVMSlot.h"
 #include "stage/director/Director.h"
 #include "stage/director/NotificationCenter.h"
 #include "stage/io/FileUtils.h"
+#include "stage/platform/JniSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ using namespace stage;
 TEST(JniEntries, LoadKeepsTheVmAndAnswersVersion14) {
     JavaVM* vm = reinterpret_cast<JavaVM*>(0x1234);
     EXPECT_EQ(JNI_OnLoad(vm, nullptr), JNI_VERSION_1_4);
-    EXPECT_EQ(qnGetJavaVM(), vm);
+    EXPECT_EQ(getJavaVM(), vm);
+    setJavaVM(nullptr); // no call may reach the made-up VM
 }
 
 TEST(JniEntries, RendererEntriesDriveTheApplication) {

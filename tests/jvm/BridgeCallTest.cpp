@@ -8,6 +8,7 @@
 #include "bridges/QnGameThirdQPlus.h"
 #include "bridges/QnGameThirdSDK.h"
 #include "bridges/QnGameThirdSDKUMeng.h"
+#include "stage/platform/JniSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ JNIEnv* bridgesOnTheHarnessVm() {
         ADD_FAILURE() << "no Java VM: " << error;
         return nullptr;
     }
-    bridgeSetJavaVM(vm);
+    stage::setJavaVM(vm);
     return env;
 }
 
@@ -110,11 +111,11 @@ TEST(BridgeCalls, EachOperationReachesItsJavaMethodWithItsArguments) {
         EXPECT_EQ(takeCalls(env), std::string(c.recorded) + "\n");
     }
     EXPECT_EQ(jvm::takeException(env), "");
-    bridgeSetJavaVM(nullptr);
+    stage::setJavaVM(nullptr);
 }
 
 TEST(BridgeCalls, WithoutAJavaVmLookupsFailAndRequestsStillKeepTheirHandlers) {
-    bridgeSetJavaVM(nullptr);
+    stage::setJavaVM(nullptr);
     EXPECT_EQ(QnGameThirdSDK::QnGameGetThirdPlat(), 1);
     EXPECT_EQ(QnGameThirdSDK::QnGameGetThirdPlatType(), 0);
     EXPECT_STREQ(QnGameDeviceInfoName::QnGameDeviceInfo::QnGameGetUnid(1), "NOT_ANDROID");
@@ -142,7 +143,7 @@ TEST(BridgeCalls, AMissingClassOrMethodFailsTheLookupCleanly) {
         JavaStaticCall("net/harrowfen/third/QnGameThirdSDK", "QnGameThirdSDKLogin", "(I)V"));
     EXPECT_TRUE(JavaStaticCall("net/harrowfen/third/QnGameThirdSDK", "QnGameThirdSDKLogin", "()V"));
     EXPECT_EQ(jvm::takeException(env), "");
-    bridgeSetJavaVM(nullptr);
+    stage::setJavaVM(nullptr);
 }
 
 } // namespace

@@ -1,34 +1,17 @@
 #include "bridges/JavaStaticCall.h"
 
+#include "stage/platform/JniSupport.h"
 #include "stage/platform/Log.h"
 
 using stage::logPrint;
 
 namespace {
 const char* const kTag = "JNI_BRIDGE";
-JavaVM* s_vm = nullptr;
-
-// The calling thread's environment, attaching the thread on its first call.
-JNIEnv* threadEnv() {
-    if (!s_vm)
-        return nullptr;
-    void* env = nullptr;
-    if (s_vm->GetEnv(&env, JNI_VERSION_1_4) == JNI_OK)
-        return static_cast<JNIEnv*>(env);
-    JNIEnv* attached = nullptr;
-    if (s_vm->AttachCurrentThread(reinterpret_cast<void**>(&attached), nullptr) != JNI_OK)
-        return nullptr;
-    return attached;
-}
 } // namespace
-
-void bridgeSetJavaVM(JavaVM* vm) {
-    s_vm = vm;
-}
 
 JavaStaticCall::JavaStaticCall(const char* className, const char* method, const char* signature)
     : m_name(method) {
-    m_env = threadEnv();
+    m_env = stage::attachedJniEnv();
     if (!m_env) {
         logPrint(stage::LOG_DEBUG, kTag, "no Java VM for %s.%s", className, method);
         return;

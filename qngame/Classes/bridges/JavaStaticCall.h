@@ -3,8 +3,6 @@
 // when the call is made; without a Java VM, or when the class or the method is missing,
 // the lookup fails (logged) and the call does nothing. Java strings made for the
 // arguments are released with the call.
-#include "BridgeJavaVM.h"
-
 #include <jni.h>
 #include <string>
 #include <vector>

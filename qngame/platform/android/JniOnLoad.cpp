@@ -1,8 +1,7 @@
 // The library's load entry, called by the Java VM when the application loads it.
 #include "AppEntries.h"
-#include "BridgeJavaVM.h"
 #include "CrashLog.h"
-#include "JavaVMSlot.h"
+#include "stage/platform/JniSupport.h"
 
 namespace {
 void installCrashHandlers(const NativeLogPaths& paths) {
@@ -13,8 +12,7 @@ void installCrashHandlers(const NativeLogPaths& paths) {
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved) {
     (void)reserved;
-    qnSetJavaVM(vm);
-    bridgeSetJavaVM(vm);
+    stage::setJavaVM(vm);
     appSetCrashHandlerInstaller(installCrashHandlers);
     return JNI_VERSION_1_4;
 }

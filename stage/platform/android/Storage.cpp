@@ -1,6 +1,6 @@
 #include "stage/platform/Storage.h"
 
-#include "stage/platform/android/JniSupport.h"
+#include "stage/platform/JniSupport.h"
 
 namespace stage {
 namespace {

@@ -1,4 +1,4 @@
-#include "stage/platform/android/JniSupport.h"
+#include "stage/platform/JniSupport.h"
 
 #include "stage/platform/Log.h"
 
@@ -11,6 +11,10 @@ std::atomic<JavaVM*> g_vm{nullptr};
 
 void setJavaVM(JavaVM* vm) {
     g_vm.store(vm);
+}
+
+JavaVM* getJavaVM() {
+    return g_vm.load();
 }
 
 JNIEnv* attachedJniEnv() {
