@@ -38,9 +38,9 @@ public:
     size_t getQuadCount() const { return m_quads.size(); }
 
 private:
-    // Where the cached image of the node would be marked stale; nodes keep no cached
-    // image yet, so there is nothing to mark.
-    void markImageStale() {}
+    // A new frame changes the picture: cached images of this node and its ancestors
+    // must be repainted.
+    void markImageStale() { setSelfDirty(); }
 
     BlendFunc m_blendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     Texture2D* m_pTexture = nullptr;

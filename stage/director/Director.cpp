@@ -17,6 +17,7 @@
 #include "stage/input/KeypadDispatcher.h"
 #include "stage/input/TouchDispatcher.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/FrameBuffer.h"
 #include "stage/scene/LabelTTF.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/SpriteFrameCache.h"
@@ -353,6 +354,7 @@ void Director::purgeDirector() {
     m_pobScenesStack->removeAllObjects();
     releaseAndClear(m_pStatsLabel);
     stopAnimation();
+    FrameBuffer::purgeRenderTextures();
     if (m_pobOpenGLView)
         m_pobOpenGLView->end();
     m_pobOpenGLView = nullptr;

@@ -40,10 +40,11 @@ public:
     void setOpenGLView(EGLView* view);
     EGLView* getOpenGLView() const { return m_pobOpenGLView; }
     Size getWinSize() const override;
-    Size getWinSizeInPixels() const;
+    Size getWinSizeInPixels() const override;
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
     void setProjection(Projection projection);
+    void setProjection2D() override { setProjection(kProjection2D); }
     Projection getProjection() const { return m_eProjection; }
     void setViewport();
     Point convertToGL(const Point& viewPoint) const;
@@ -110,13 +111,13 @@ public:
     // Design window with one uniform scale.
     void setAbstractWindowSize(const Size& size);
     const Size& getAbstractWindowSize() const { return m_obAbstractSize; }
-    Size getWindowSizeFromAbstractSize(const Size& size) const;
+    Size getWindowSizeFromAbstractSize(const Size& size) const override;
     Point getWindowPointFromAbstractPoint(const Point& point) const;
     Size getAbstractSizeFromWindowSize(const Size& size) const;
     Point getAbstractPointFromWindowPoint(const Point& point) const;
     float getAbstractScaleX() const { return m_fAbstractScaleX; }
     float getAbstractScaleY() const { return m_fAbstractScaleY; }
-    void deployAbstractWindowMatrix();
+    void deployAbstractWindowMatrix() override;
 
     // Font scale.
     void setFontScale(float scale);
@@ -128,13 +129,13 @@ public:
     Rect getScaledContentRectRev(const Rect& rect) const;
 
     // Framebuffer transform.
-    void identifyFramebufferTransform();
-    AffineTransform getInvertTransform() const { return m_sFramebufferInverse; }
-    void setInvertTransform(const AffineTransform& t) { m_sFramebufferInverse = t; }
+    void identifyFramebufferTransform() override;
+    AffineTransform getInvertTransform() const override { return m_sFramebufferInverse; }
+    void setInvertTransform(const AffineTransform& t) override { m_sFramebufferInverse = t; }
     AffineTransform getFramebufferTransform() const override;
     Point getViewScale() const override;
 
-    int getLazyPaintCount() const { return m_nLazyPaintCount; }
+    int getLazyPaintCount() const override { return m_nLazyPaintCount; }
     void setLazyPaintCount(int count) { m_nLazyPaintCount = count; }
 
     // Test period: counts frames while it runs down.

@@ -12,6 +12,17 @@ const char* const kShader_PositionColor = "ShaderPositionColor";
 const char* const kShader_PositionTexture_uColor = "ShaderPositionTexture_uColor";
 const char* const kShader_PositionTexture = "ShaderPositionTexture";
 
+const char* const kPositionTextureVertSource = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 CC_MVPMatrix;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = CC_MVPMatrix * a_position;
+    v_texCoord = a_texCoord;
+}
+)";
+
 namespace {
 
 const char* const kPositionTextureColorVert = R"(
@@ -54,17 +65,6 @@ precision mediump float;
 varying vec4 v_fragmentColor;
 void main() {
     gl_FragColor = v_fragmentColor;
-}
-)";
-
-const char* const kPositionTextureVert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-uniform mat4 CC_MVPMatrix;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = CC_MVPMatrix * a_position;
-    v_texCoord = a_texCoord;
 }
 )";
 
@@ -114,9 +114,9 @@ void ShaderCache::loadDefaultShaders() {
          kVertexAttribFlag_PosColorTex},
         {kShader_PositionColor, kPositionColorVert, kPositionColorFrag,
          kVertexAttribFlag_Position | kVertexAttribFlag_Color},
-        {kShader_PositionTexture_uColor, kPositionTextureVert, kPositionTextureUColorFrag,
+        {kShader_PositionTexture_uColor, kPositionTextureVertSource, kPositionTextureUColorFrag,
          kVertexAttribFlag_Position | kVertexAttribFlag_TexCoords},
-        {kShader_PositionTexture, kPositionTextureVert, kPositionTextureFrag,
+        {kShader_PositionTexture, kPositionTextureVertSource, kPositionTextureFrag,
          kVertexAttribFlag_Position | kVertexAttribFlag_TexCoords},
     };
     for (const Builtin& b : builtins)

@@ -4,7 +4,12 @@
 #include "stage/actions/ActionManager.h"
 #include "stage/base/Assert.h"
 #include "stage/gl/GLProgram.h"
+#include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
+#include "stage/gl/Texture2D.h"
+#include "stage/scene/Canvas.h"
+#include "stage/scene/CanvasConfig.h"
+#include "stage/scene/FrameBuffer.h"
 #include "stage/scene/NodeTransformer.h"
 #include "stage/scene/SceneHost.h"
 #include "stage/scene/ScissorBox.h"
@@ -39,6 +44,11 @@ Node::Node() {
 }
 
 Node::~Node() {
+    if (m_pSelfHandle)
+        *m_pSelfHandle = nullptr;
+    releaseAndClear(m_pProxiTexture);
+    releaseAndClear(m_pCanvas);
+    releaseAndClear(m_pCanvasConfig);
     unregisterScriptHandler();
     if (m_pChildren) {
         for (Ref* child : *m_pChildren)
@@ -70,6 +80,7 @@ void Node::setContentSize(const Size& size) {
     if (size == m_obContentSize)
         return;
     m_obContentSize = size;
+    setSelfDirty();
     updateAnchorPointInPoints();
 }
 
@@ -100,6 +111,8 @@ void Node::setRotation(float degrees) {
 }
 
 void Node::setVisible(bool visible) {
+    if (visible != m_bVisible)
+        setParentDirty();
     m_bVisible = visible;
 }
 
@@ -112,6 +125,19 @@ void Node::ignoreAnchorPointForPosition(bool ignore) {
 
 void Node::setTransformDirty() {
     m_bTransformDirty = m_bInverseDirty = true;
+    setParentDirty();
+}
+
+void Node::setParentDirty() {
+    if (m_pParent)
+        m_pParent->setSelfDirty();
+}
+
+void Node::setSelfDirty() {
+    for (Node* node = this; node; node = node->m_pParent) {
+        node->m_bProxiDirty = true;
+        node->m_nLazyFrames = 0;
+    }
 }
 
 // ---- Tree ----
@@ -137,6 +163,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     insertChild(child, zOrder);
     child->m_nTag = tag;
     child->setParent(this);
+    setSelfDirty();
     if (m_bRunning) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -202,6 +229,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     child->setParent(nullptr);
     m_pChildren->removeObject(child);
     child->release();
+    setSelfDirty();
 }
 
 void Node::removeAllChildren() {
@@ -226,6 +254,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         child->setParent(nullptr);
     }
     children->release();
+    setSelfDirty();
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
@@ -233,6 +262,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     m_bReorderChildDirty = true;
     child->m_uOrderOfArrival = s_globalOrderOfArrival++;
     child->m_nZOrder = zOrder;
+    setSelfDirty();
 }
 
 void Node::setZOrder(int zOrder) {
@@ -318,7 +348,7 @@ void Node::visit() {
     stack->pop();
 }
 
-void Node::paint() {
+void Node::display() {
     sortAllChildren();
     unsigned int i = 0;
     unsigned int count = getChildrenCount();
@@ -328,6 +358,147 @@ void Node::paint() {
     // Children may be removed while drawing: re-read the count on every step.
     for (; i < getChildrenCount(); ++i)
         childAt(m_pChildren, i)->visit();
+}
+
+void Node::paint() {
+    if (m_pCanvas) {
+        // The node and its children reach the screen only through the canvas.
+        if (!m_pCanvasConfig)
+            m_pCanvasConfig = new CanvasConfig();
+        updateCanvasConfig(m_pCanvasConfig);
+        m_pCanvas->paint(m_pCanvasConfig);
+        return;
+    }
+    bool repainted = false;
+    if (m_bLazyPaint) {
+        allocProxiTexture(false);
+        if (m_bProxiDirty) {
+            ++m_nLazyFrames;
+            if (SceneHost::current()->getLazyPaintCount() <= m_nLazyFrames) {
+                updateProxiTexture();
+                repainted = true;
+            }
+        }
+    }
+    // A proxy left over from lazy painting that was switched off is not shown.
+    if (!m_bLazyPaint || !m_pProxiTexture || m_bProxiDirty || repainted)
+        display();
+    else
+        drawProxiTexture();
+}
+
+void Node::drawProxiTexture() {
+    GLStateCache::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_pProxiTexture->drawInRect(Rect(0, 0, m_obContentSize.width, m_obContentSize.height));
+}
+
+// ---- Proxy texture ----
+
+void Node::updateProxiPixelLevel() {
+    const bool pixelLevel = m_bLazyPaint && !m_pCanvas;
+    if (pixelLevel == m_bPixelLevel)
+        return;
+    m_bPixelLevel = pixelLevel;
+    m_bProxiRealloc = true;
+}
+
+void Node::setLazyPaint(bool lazy) {
+    if (lazy == m_bLazyPaint)
+        return;
+    m_bLazyPaint = lazy;
+    updateProxiPixelLevel();
+}
+
+void Node::setCanvas(Canvas* canvas) {
+    if (canvas == m_pCanvas)
+        return;
+    assignRetained(m_pCanvas, canvas);
+    updateProxiPixelLevel();
+}
+
+FrameBuffer* Node::readyFrameBuffer() {
+    FrameBuffer* frameBuffer = FrameBuffer::create();
+    Size size = m_obContentSize;
+    if (m_bPixelLevel)
+        size = SceneHost::current()->getWindowSizeFromAbstractSize(size);
+    frameBuffer->setFrameSize(size);
+    return frameBuffer;
+}
+
+void Node::allocProxiTexture(bool force) {
+    if (m_pProxiTexture && !m_bProxiRealloc && !force)
+        return;
+    releaseAndClear(m_pProxiTexture);
+    const bool antialias = !m_bPixelLevel;
+    m_pProxiTexture = retained(readyFrameBuffer()->generateTexture(antialias));
+    keepRepainted(m_pProxiTexture, true, antialias);
+    m_bProxiRealloc = false;
+    m_bProxiDirty = true;
+}
+
+void Node::paintImageOnTexture(Texture2D* texture, FrameBuffer* frameBuffer) {
+    frameBuffer->openRenderTexture();
+    frameBuffer->begin();
+    if (m_bPixelLevel)
+        SceneHost::current()->deployAbstractWindowMatrix();
+    display();
+    frameBuffer->end();
+    frameBuffer->copyTexture(texture);
+    frameBuffer->closeRenderTexture();
+}
+
+void Node::updateProxiTexture() {
+    if (!m_pProxiTexture || !m_bProxiDirty)
+        return;
+    // Cleared first: a context lost while painting marks it dirty again.
+    m_bProxiDirty = false;
+    paintImageOnTexture(m_pProxiTexture, readyFrameBuffer());
+}
+
+Texture2D* Node::makeImage() {
+    FrameBuffer* frameBuffer = readyFrameBuffer();
+    Texture2D* texture = frameBuffer->generateTexture(true);
+    paintImageOnTexture(texture, frameBuffer);
+    keepRepainted(texture, false, true);
+    m_bMadeImage = true;
+    return texture;
+}
+
+void Node::cleanProxiTexture() {
+    releaseAndClear(m_pProxiTexture);
+    m_bProxiRealloc = true;
+}
+
+void Node::keepRepainted(Texture2D* texture, bool proxy, bool antialias) {
+    if (!m_pSelfHandle)
+        m_pSelfHandle = std::make_shared<Node*>(this);
+    const unsigned int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    texture->setRestorer([handle = m_pSelfHandle, w, h, proxy, antialias](Texture2D* t) {
+        if (!initRenderTexture(t, w, h, true, antialias))
+            return false;
+        Node* node = *handle;
+        if (!node)
+            return true;
+        if (proxy) {
+            node->m_bProxiDirty = true;
+        } else {
+            // The snapshot is drawn from the node's textures and through the render
+            // stack: bring those back first.
+            Texture2D::restoreAllTextures();
+            FrameBuffer* frameBuffer = FrameBuffer::create();
+            frameBuffer->setFrameSize(Size(w, h));
+            node->paintImageOnTexture(t, frameBuffer);
+        }
+        return true;
+    });
+}
+
+void Node::updateCanvasConfig(CanvasConfig* config) {
+    allocProxiTexture(false);
+    updateProxiTexture();
+    const Size& size = m_obContentSize;
+    config->initWithTexture(m_pProxiTexture, size, Rect(0, 0, size.width, size.height), Point(),
+                            false, false, false, Color4F(1, 1, 1, 1));
 }
 
 void Node::transform() {

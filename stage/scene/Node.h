@@ -7,10 +7,16 @@
 #include "stage/base/Geometry.h"
 #include "stage/base/Selector.h"
 
+#include <memory>
+
 namespace stage {
 
 class Action;
 class ActionManager;
+class Canvas;
+class CanvasConfig;
+class FrameBuffer;
+class Texture2D;
 class Scheduler;
 class GLProgram;
 class NodeTransformer;
@@ -101,7 +107,36 @@ public:
     // Pushes this node's transform and paints it.
     virtual void visit();
     // Children behind, the node itself, children in front (the transform is in place).
+    virtual void display();
+    // The node's drawing step: through its canvas when it has one, through its cached
+    // proxy texture when it is lazily painted and unchanged, else display().
     virtual void paint();
+
+    // Proxy texture: the node's own rendering in a texture. A lazily painted node caches
+    // it once it has been unchanged for the director's lazy paint count of frames; a
+    // node with a canvas is always drawn through it; makeImage() snapshots the node.
+    virtual void updateProxiPixelLevel();
+    virtual void updateProxiTexture();
+    virtual void allocProxiTexture(bool force);
+    virtual void cleanProxiTexture();
+    // A new texture (autoreleased) holding the node and its children as drawn now.
+    virtual Texture2D* makeImage();
+    virtual bool getLazyPaint() const { return m_bLazyPaint; }
+    virtual void setLazyPaint(bool lazy);
+    // Retained; null: none.
+    virtual Canvas* getCanvas() const { return m_pCanvas; }
+    virtual void setCanvas(Canvas* canvas);
+    // Describes what the canvas draws: the node's proxy texture over its content size.
+    virtual void updateCanvasConfig(CanvasConfig* config);
+    // A frame buffer of the node's content size (window pixels at pixel level).
+    virtual FrameBuffer* readyFrameBuffer();
+    virtual void paintImageOnTexture(Texture2D* texture, FrameBuffer* frameBuffer);
+    // The node's picture changed: its own and every ancestor's proxy must be repainted.
+    void setSelfDirty();
+    Texture2D* getProxiTexture() const { return m_pProxiTexture; }
+    bool isProxiDirty() const { return m_bProxiDirty; }
+    bool isPixelLevel() const { return m_bPixelLevel; }
+    bool hasMadeImage() const { return m_bMadeImage; }
     void transform();
     void transformAncestors();
     virtual AffineTransform nodeToParentTransform();
@@ -163,6 +198,12 @@ protected:
     void childrenAlloc();
     void setTransformDirty();
     void updateAnchorPointInPoints();
+    // A change of this node that its parent's picture shows.
+    void setParentDirty();
+    // Keeps a texture painted from this node after a context loss: a proxy is marked
+    // for repainting, a snapshot is repainted at once (while the node lives).
+    void keepRepainted(Texture2D* texture, bool proxy, bool antialias);
+    void drawProxiTexture();
 
     float m_fRotation = 0;
     float m_fScaleX = 1, m_fScaleY = 1;
@@ -189,6 +230,18 @@ protected:
     bool m_bIgnoreAnchorPointForPosition = false;
     bool m_bReorderChildDirty = false;
     int m_nScriptHandler = 0;
+
+    Texture2D* m_pProxiTexture = nullptr;
+    bool m_bProxiDirty = false;
+    bool m_bProxiRealloc = true;
+    bool m_bPixelLevel = false;
+    bool m_bMadeImage = false;
+    bool m_bLazyPaint = false;
+    int m_nLazyFrames = 0;
+    Canvas* m_pCanvas = nullptr;
+    CanvasConfig* m_pCanvasConfig = nullptr;
+    // What the restorers of the node's textures hold: cleared when the node dies.
+    std::shared_ptr<Node*> m_pSelfHandle;
 };
 
 } // namespace stage

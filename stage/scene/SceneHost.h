@@ -25,6 +25,18 @@ public:
     // The GL view's scale from points to pixels; (1, 1) without a view.
     virtual Point getViewScale() const = 0;
 
+    // What off-screen rendering needs: the window in pixels, the 2D projection, the
+    // framebuffer origin and the design window's scale.
+    virtual Size getWinSizeInPixels() const = 0;
+    virtual void setProjection2D() = 0;
+    virtual void identifyFramebufferTransform() = 0;
+    virtual AffineTransform getInvertTransform() const = 0;
+    virtual void setInvertTransform(const AffineTransform& t) = 0;
+    virtual Size getWindowSizeFromAbstractSize(const Size& size) const = 0;
+    virtual void deployAbstractWindowMatrix() = 0;
+    // Frames a lazily painted node must stay unchanged before it is cached.
+    virtual int getLazyPaintCount() const = 0;
+
     // The host of the scene graph: the shared director, made on first use as before.
     static SceneHost* current();
     using Provider = SceneHost* (*)();

@@ -11,6 +11,7 @@
 #include "stage/gl/TextureCache.h"
 #include "stage/gl/VertexAttribs.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/CanvasConfig.h"
 #include "stage/scene/ScissorBox.h"
 #include "stage/scene/SpriteBatchNode.h"
 #include "stage/scene/SpriteFrame.h"
@@ -149,6 +150,7 @@ void Sprite::setTexture(Texture2D* texture) {
         return;
     assignRetained(m_pobTexture, texture);
     updateBlendFunc();
+    setSelfDirty();
 }
 
 void Sprite::updateBlendFunc() {
@@ -194,6 +196,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
         setDirty(true);
     else
         updateLocalVertices();
+    setSelfDirty();
 }
 
 void Sprite::updateLocalVertices() {
@@ -295,6 +298,7 @@ void Sprite::setFlipY(bool flip) {
 // ---- Colour ----
 
 void Sprite::updateColor() {
+    setSelfDirty();
     Color4B color(m_sColor.r, m_sColor.g, m_sColor.b, m_nOpacity);
     if (m_bOpacityModifyRGB) {
         color.r = static_cast<uint8_t>(color.r * m_nOpacity / 255);
@@ -467,6 +471,20 @@ void Sprite::paint() {
     if (!clip.overlaps(current))
         return;
     Node::paint();
+}
+
+void Sprite::updateCanvasConfig(CanvasConfig* config) {
+    // With children the picture is the whole subtree: the node's proxy texture.
+    if (getChildrenCount() > 0) {
+        Node::updateCanvasConfig(config);
+        return;
+    }
+    if (!m_pobTexture)
+        return;
+    config->initWithTexture(
+        m_pobTexture, m_obContentSize, m_obRect, m_obOffsetPosition, m_bRectRotated, m_bFlipX,
+        m_bFlipY,
+        Color4F(m_sColor.r / 255.f, m_sColor.g / 255.f, m_sColor.b / 255.f, m_nOpacity / 255.f));
 }
 
 void Sprite::draw() {

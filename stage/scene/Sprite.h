@@ -108,6 +108,9 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void paint() override;
     void draw() override;
+    // A sprite without children gives its canvas its own texture region, flips and
+    // colour; with children, the node's proxy texture.
+    void updateCanvasConfig(CanvasConfig* config) override;
 
 protected:
     void updateColor();

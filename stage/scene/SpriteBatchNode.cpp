@@ -140,7 +140,7 @@ void SpriteBatchNode::updateAtlas() {
     updateTransforms(this);
 }
 
-void SpriteBatchNode::paint() {
+void SpriteBatchNode::display() {
     // The sprites are the atlas's quads: they are never visited one by one.
     draw();
 }

@@ -42,7 +42,7 @@ public:
     void removeChild(Node* child, bool cleanup) override;
     using Node::removeChild;
     void removeAllChildrenWithCleanup(bool cleanup) override;
-    void paint() override;
+    void display() override;
     void draw() override;
 
 private:

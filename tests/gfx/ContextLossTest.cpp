@@ -26,17 +26,6 @@ protected:
         RenderTest::TearDown();
         FileUtils::purgeFileUtils();
     }
-
-    // What the application's reset-all does once the platform has a new context.
-    void loseAndRestoreContext() {
-        ASSERT_TRUE(m_surface.recreateContext());
-        TextureCache::invalidateAllTextures();
-        DrawPrimitives::init();
-        GLStateCache::invalidateStateCache();
-        ShaderCache::sharedShaderCache()->reloadDefaultShaders();
-        TextureCache::reloadAllTextures();
-        Director::sharedDirector()->setGLDefaultValues();
-    }
 };
 
 } // namespace

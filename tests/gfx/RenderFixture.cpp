@@ -53,6 +53,16 @@ void RenderTest::drainPool() {
     PoolManager::sharedPoolManager()->drain();
 }
 
+void RenderTest::loseAndRestoreContext() {
+    ASSERT_TRUE(m_surface.recreateContext());
+    TextureCache::invalidateAllTextures();
+    DrawPrimitives::init();
+    GLStateCache::invalidateStateCache();
+    ShaderCache::sharedShaderCache()->reloadDefaultShaders();
+    TextureCache::reloadAllTextures();
+    Director::sharedDirector()->setGLDefaultValues();
+}
+
 unsigned int RenderTest::render(Node* node) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -40,6 +40,8 @@ protected:
                                   bool premultiplied = true);
     // Drops what the engine made during the test (autorelease pool, caches).
     void drainPool();
+    // A new GL context, and what the application's reset-all then does.
+    void loseAndRestoreContext();
 
     const int m_width;
     const int m_height;
