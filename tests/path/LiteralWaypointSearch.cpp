@@ -1,7 +1,36 @@
 #include "LiteralWaypointSearch.h"
 
 #include <algorithm>
-#include <vector>
+
+void LiteralOpenTable::push(int waypoint, float f) {
+    int low = 0, high = static_cast<int>(m_table.size()) - 1, pos = -1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        if (m_table[mid].second > f) {
+            low = mid + 1;
+        } else if (m_table[mid].second < f) {
+            high = mid - 1;
+        } else {
+            pos = mid;
+            break;
+        }
+    }
+    m_table.insert(m_table.begin() + (pos < 0 ? low : pos), {waypoint, f});
+}
+
+int LiteralOpenTable::pop() {
+    if (m_table.empty())
+        return -1;
+    const int waypoint = m_table.back().first;
+    m_table.pop_back();
+    return waypoint;
+}
+
+void LiteralOpenTable::remove(int waypoint) {
+    m_table.erase(std::find_if(m_table.begin(), m_table.end(), [&](const std::pair<int, float>& e) {
+        return e.first == waypoint;
+    }));
+}
 
 namespace {
 struct Node {
@@ -17,27 +46,11 @@ bool literalWaypointRoute(const QnWaypointGraph& graph, int a, int b, QnWaypoint
     std::vector<Node> nodes(static_cast<size_t>(graph.count()));
     for (int i = 0; i < graph.count(); ++i)
         nodes[i].index = i;
-    std::vector<Node*> table;
-    auto push = [&](Node* n) {
-        int low = 0, high = static_cast<int>(table.size()) - 1, pos = -1;
-        while (low <= high) {
-            const int mid = (low + high) / 2;
-            if (table[mid]->f > n->f) {
-                low = mid + 1;
-            } else if (table[mid]->f < n->f) {
-                high = mid - 1;
-            } else {
-                pos = mid;
-                break;
-            }
-        }
-        table.insert(table.begin() + (pos < 0 ? low : pos), n);
-        n->open = true;
-    };
-    push(&nodes[a]);
-    while (!table.empty()) {
-        Node* current = table.back();
-        table.pop_back();
+    LiteralOpenTable table;
+    table.push(a, nodes[a].f);
+    nodes[a].open = true;
+    for (int at; (at = table.pop()) >= 0;) {
+        Node* current = &nodes[at];
         current->open = false;
         if (current->index == b) {
             for (Node* n = current; n; n = n->parent)
@@ -54,15 +67,14 @@ bool literalWaypointRoute(const QnWaypointGraph& graph, int a, int b, QnWaypoint
             if ((next->open || next->closed) && next->g <= g)
                 continue;
             next->closed = false;
-            if (next->open) {
-                table.erase(std::find(table.begin(), table.end(), next));
-                next->open = false;
-            }
+            if (next->open)
+                table.remove(next->index);
             next->g = g;
             next->h = graph.distance(next->index, b);
             next->f = next->g + next->h;
             next->parent = current;
-            push(next);
+            table.push(next->index, next->f);
+            next->open = true;
         }
         current->closed = true;
     }

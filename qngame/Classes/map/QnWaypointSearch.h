@@ -5,17 +5,17 @@
 #include "map/QnWaypointOpenTable.h"
 #include "map/QnWaypointRoute.h"
 
-#include <cstdint>
+#include <limits>
 #include <vector>
 
 class QnWaypointGraph;
 
-// One waypoint's node. Its cost from the entry and its standing in the current search
-// sit apart in a compact array (QnWaypointSearch::Cost), since every neighbour of every
-// node taken from the open set reads them.
+// One waypoint's node. Its cost from the entry sits apart in a compact array
+// (QnWaypointSearch::m_g), since every neighbour of every node taken from the open set
+// reads it, and its f only in the open table.
 struct _QN_MAP_WAYPOINT_NODE_PATH_STRUCT {
     unsigned short index = 0;
-    float h = 0, f = 0;
+    float h = 0;
     _QN_MAP_WAYPOINT_NODE_PATH_STRUCT* parent = nullptr;
 };
 
@@ -26,20 +26,17 @@ public:
 
 private:
     typedef _QN_MAP_WAYPOINT_NODE_PATH_STRUCT Node;
-    enum : uint32_t { kNone, kOpen, kClosed };
-    struct Cost {
-        float g = 0;
-        // The search that last touched the node (upper bits) and its set in that search
-        // (two low bits): a new search needs no reset of every node.
-        uint32_t mark = 0;
-    };
+    // The cost of a waypoint that neither the open nor the closed set holds: more than
+    // any way there, so the test for a cheaper way needs no test of the sets.
+    static constexpr float kUnknown = std::numeric_limits<float>::infinity();
 
     void reset(int count);
-    uint32_t mark(uint32_t set) const { return m_generation << 2 | set; }
 
     std::vector<Node> m_nodes;
-    std::vector<Cost> m_costs;
+    std::vector<float> m_g;
+    // The waypoints that the last search gave a cost, which the next one sets back.
+    std::vector<unsigned short> m_touched;
+    int m_touched_count = 0;
     QnWaypointOpenTable m_open;
     int m_map_waypoints_num = 0;
-    uint32_t m_generation = 0;
 };
