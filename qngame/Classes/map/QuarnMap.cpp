@@ -1,11 +1,13 @@
 #include "map/QuarnMap.h"
 
+#include "map/QnMapDebugState.h"
 #include "map/QnTruncate.h"
 #include "map/QnWallGrid.h"
 #include "map/QuarnCellSprite.h"
 #include "map/QuarnTool.h"
 
 #include "stage/director/Director.h"
+#include "stage/gl/DrawPrimitives.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/gl/TextureCache.h"
 #include "stage/io/FileUtils.h"
@@ -54,6 +56,7 @@ QuarnMap* QuarnMap::create(const char* path) {
 QuarnMap* QuarnMap::create() {
     const stage::Size win = stage::Director::sharedDirector()->getWinSize();
     QuarnMap* map = new QuarnMap();
+    map->m_self = std::make_shared<QuarnMap*>(map);
     if (!map->init(static_cast<int>(win.width), static_cast<int>(win.height))) {
         delete map;
         return nullptr;
@@ -471,12 +474,69 @@ void QuarnMap::tileRange(float x, float y, int& c0, int& r0, int& c1, int& r1) c
 }
 
 void QuarnMap::removeTile(int index) {
-    if (!m_layers[0] || !m_layers[0]->getChildByTag(index))
+    stage::Node* tile = m_layers[0] ? m_layers[0]->getChildByTag(index) : nullptr;
+    if (!tile)
         return;
-    m_layers[0]->removeChildByTag(index, true);
-    if (static_cast<size_t>(index) < m_tilePaths.size() && !m_tilePaths[index].empty())
+    const bool pending =
+        std::any_of(m_pendingTiles.begin(), m_pendingTiles.end(),
+                    [tile](const std::pair<int, stage::Sprite*>& p) { return p.second == tile; });
+    m_layers[0]->removeChild(tile, true);
+    // A pending picture is dropped when its load ends (tileLoaded).
+    if (!pending && static_cast<size_t>(index) < m_tilePaths.size() && !m_tilePaths[index].empty())
         stage::TextureCache::sharedTextureCache()->removeTextureForKey(
             stage::FileUtils::sharedFileUtils()->fullPathForFilename(m_tilePaths[index]));
+}
+
+void QuarnMap::addTile(int col, int row) {
+    const int index = col + row * m_tileColumns;
+    const std::string& path = m_tilePaths[index];
+    if (m_layers[0]->getChildByTag(index) || path.empty())
+        return;
+    const bool async = m_asyncLoading && !qnMapDebugState().directLoadRes;
+    stage::Sprite* tile = async ? stage::Sprite::create() : stage::Sprite::create(path);
+    if (!tile)
+        return;
+    const stage::Point start(static_cast<float>(col) * m_tileWidth,
+                             static_cast<float>(m_mapHeight) -
+                                 static_cast<float>(row) * m_tileHeight);
+    tile->setPosition(stage::Point(start.x + m_tileWidth / 2.0f, start.y - m_tileHeight / 2.0f));
+    m_layers[0]->addChild(tile, 0, index);
+    if (!async)
+        return;
+    // Hidden until its picture comes; the load holds the sprite, whatever becomes of the map.
+    tile->setVisible(false);
+    tile->retain();
+    m_pendingTiles.emplace_back(index, tile);
+    std::shared_ptr<stage::Sprite> held(tile, [](stage::Sprite* s) { s->release(); });
+    std::weak_ptr<QuarnMap*> self = m_self;
+    stage::TextureCache::sharedTextureCache()->addImageAsync(
+        path, [self, held, index](stage::Texture2D* texture) {
+            if (std::shared_ptr<QuarnMap*> map = self.lock())
+                (*map)->tileLoaded(held.get(), index, texture);
+            else // the map went with its tiles
+                stage::TextureCache::sharedTextureCache()->removeTexture(texture);
+        });
+}
+
+void QuarnMap::tileLoaded(stage::Sprite* tile, int index, stage::Texture2D* texture) {
+    m_pendingTiles.erase(
+        std::remove(m_pendingTiles.begin(), m_pendingTiles.end(), std::make_pair(index, tile)),
+        m_pendingTiles.end());
+    if (tile->getParent() == m_layers[0]) {
+        if (!texture) {
+            stage::logPrint(stage::LOG_WARN, kTag, "tile %d: no picture \"%s\"", index,
+                            m_tilePaths[index].c_str());
+            return;
+        }
+        tile->setTexture(texture);
+        const stage::Size size = texture->getContentSize();
+        tile->setTextureRect(stage::Rect(0, 0, size.width, size.height));
+        tile->setVisible(true);
+        return;
+    }
+    // The tile left the window while loading: its picture goes unless the tile is back.
+    if (texture && !m_layers[0]->getChildByTag(index))
+        stage::TextureCache::sharedTextureCache()->removeTexture(texture);
 }
 
 void QuarnMap::refreshMapRes(float wx, float wy) {
@@ -489,23 +549,63 @@ void QuarnMap::refreshMapRes(float wx, float wy) {
         for (int col = oc0; col <= oc1; ++col)
             if (col < nc0 || col > nc1 || row < nr0 || row > nr1)
                 removeTile(col + row * m_tileColumns);
-    for (int row = nr0; row <= nr1; ++row) {
-        for (int col = nc0; col <= nc1; ++col) {
-            const int index = col + row * m_tileColumns;
-            if (m_layers[0]->getChildByTag(index) || m_tilePaths[index].empty())
-                continue;
-            stage::Sprite* tile = stage::Sprite::create(m_tilePaths[index]);
-            if (!tile)
-                continue;
-            stage::Point start(static_cast<float>(col) * m_tileWidth,
-                               static_cast<float>(m_mapHeight) -
-                                   static_cast<float>(row) * m_tileHeight);
-            tile->setPosition(
-                stage::Point(start.x + m_tileWidth / 2.0f, start.y - m_tileHeight / 2.0f));
-            m_layers[0]->addChild(tile, 0, index);
-        }
-    }
+    for (int row = nr0; row <= nr1; ++row)
+        for (int col = nc0; col <= nc1; ++col)
+            addTile(col, row);
     m_lastLoadOrigin = stage::Point(wx, wy);
+}
+
+// Debug overlays.
+
+void QuarnMap::draw() {
+    stage::Layer::draw();
+    if (m_complete)
+        drawOverlays();
+}
+
+namespace {
+
+void drawLine(const std::vector<stage::Point>& points) {
+    if (points.size() >= 2)
+        stage::DrawPrimitives::drawPoly(points.data(), static_cast<unsigned int>(points.size()),
+                                        false);
+}
+
+} // namespace
+
+void QuarnMap::drawOverlays() {
+    using stage::DrawPrimitives;
+    QnMapDebugState& debug = qnMapDebugState();
+    if (debug.drawWalkPath) {
+        DrawPrimitives::setDrawColor4B(255, 0, 0, 255);
+        for (const std::vector<stage::Point>& line : debug.clientLines)
+            drawLine(line);
+        DrawPrimitives::setDrawColor4B(0, 0, 255, 255);
+        drawLine(debug.serverLine);
+        debug.clearPaths();
+    }
+    if (debug.drawSyncFrame) {
+        // Every 100 units across the real size; only the lines in view, so that a huge
+        // size from a file costs nothing.
+        constexpr int kStep = 100;
+        const stage::Point lens = lensNode()->getPosition();
+        const float left = -lens.x, bottom = -lens.y;
+        const auto first = [](float from) {
+            return std::max<int64_t>(0, static_cast<int64_t>(std::floor(from / kStep)) * kStep);
+        };
+        const float w = static_cast<float>(m_realWidth), h = static_cast<float>(m_realHeight);
+        DrawPrimitives::setDrawColor4B(255, 0, 0, 255);
+        for (int64_t x = first(left); x <= m_realWidth && x <= left + m_winSize.width; x += kStep)
+            DrawPrimitives::drawLine(stage::Point(static_cast<float>(x), 0),
+                                     stage::Point(static_cast<float>(x), h));
+        for (int64_t y = first(bottom); y <= m_realHeight && y <= bottom + m_winSize.height;
+             y += kStep)
+            DrawPrimitives::drawLine(stage::Point(0, static_cast<float>(y)),
+                                     stage::Point(w, static_cast<float>(y)));
+    }
+    if (debug.drawSkillEffectRect)
+        DrawPrimitives::drawSolidRect(debug.skillRect[0], debug.skillRect[1],
+                                      stage::Color4F(1, 0, 0, 0.5f));
 }
 
 // Other operations.

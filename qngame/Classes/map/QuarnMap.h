@@ -12,8 +12,14 @@
 #include "stage/base/Geometry.h"
 #include "stage/scene/Layer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace stage {
+class Sprite;
+class Texture2D;
+} // namespace stage
 
 class QuarnMap : public stage::Layer {
 public:
@@ -113,6 +119,10 @@ public:
     bool isWallAtCoor(const stage::Point&) const { return false; }
     void pause() {}
     void resume() {}
+    // The debug overlays, once loading is complete.
+    void draw() override;
+    // Tile pictures still being decoded (for tiles shown or already gone).
+    int pendingTiles() const { return static_cast<int>(m_pendingTiles.size()); }
 
 private:
     bool fail();
@@ -125,6 +135,9 @@ private:
     void refreshMapRes(float wx, float wy);
     void tileRange(float x, float y, int& c0, int& r0, int& c1, int& r1) const;
     void removeTile(int index);
+    void addTile(int col, int row);
+    void tileLoaded(stage::Sprite* tile, int index, stage::Texture2D* texture);
+    void drawOverlays();
 
     std::vector<unsigned char> m_file;
     QuarnMapReader m_reader;
@@ -157,6 +170,10 @@ private:
     stage::Point m_lensCentre;
     stage::Point m_offset;
     bool m_asyncLoading = false;
+    // Tile index -> the sprite waiting for its picture. Loads outlive the map: their
+    // callbacks find it through m_self, cleared when the map goes.
+    std::vector<std::pair<int, stage::Sprite*>> m_pendingTiles;
+    std::shared_ptr<QuarnMap*> m_self;
 
     QnPath m_path;
 };
