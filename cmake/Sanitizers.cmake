@@ -6,7 +6,10 @@ if(QN_SANITIZE)
   add_compile_options(-fsanitize=${QN_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${QN_SANITIZE})
   if(QN_SANITIZE MATCHES "undefined")
-    add_compile_options(-fno-sanitize-recover=undefined)
+    # gcc's "undefined" leaves out the float-to-integer conversions that overflow, the
+    # ones scripts can reach with NaN and huge numbers.
+    add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=float-cast-overflow)
   endif()
 endif()
 

@@ -13,8 +13,11 @@ Array* Array::create() {
 }
 
 Array* Array::createWithCapacity(unsigned int capacity) {
+    // The capacity is a hint, and scripts pass any number: beyond a modest size the
+    // array grows as objects come instead of reserving memory nobody may fill.
+    constexpr unsigned int kMaxReserved = 4096;
     Array* a = create();
-    a->m_data.reserve(capacity);
+    a->m_data.reserve(std::min(capacity, kMaxReserved));
     return a;
 }
 

@@ -104,3 +104,24 @@ TEST_F(BindingsTest, LayersClipTheirContentOnRequest) {
 }
 
 } // namespace
+
+// Integer arguments and fields take any script number: out of the declared type's range
+// it is saturated, NaN is 0.
+TEST_F(BindingsTest, IntegerArgumentsSaturate) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"(function() local n = Node:create() n:setTag(0/0) return n:getTag() end)()", "0"},
+        {"(function() local n = Node:create() n:setTag(2^53) return n:getTag() end)()",
+         "2147483647"},
+        {"(function() local n = Node:create() n:setTag(-1/0) return n:getTag() end)()",
+         "-2147483648"},
+        {"(function() local n = Node:create() n:setTag(-7.9) return n:getTag() end)()", "-7"},
+        {"(function() local s, o = Sprite:create(), {} for i, v in ipairs({300, -1, 0/0}) do "
+         "s:setOpacity(v) o[i] = s:getOpacity() end return unpack(o) end)()",
+         "255, 0, 0"},
+        {"(function() local c = Sprite:create():getColor() c.g = 1/0 return c.g end)()", "255"},
+        // A capacity is only a reservation: a huge one reserves no more than a few.
+        {"Array:createWithCapacity(-1):count(), Array:createWithCapacity(2^53):count()", "0, 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script.eval(c.first)) << c.first;
+}

@@ -5,6 +5,7 @@
 #include "stage/base/Geometry.h"
 #include "stage/scene/Layer.h"
 #include "stage/scene/Node.h"
+#include "stage/script/ScriptNumbers.h"
 
 #include <tolua++.h>
 
@@ -12,12 +13,9 @@
 
 namespace qnmaparg {
 
-// A number argument truncated to int; 0 when it is not finite or outside the int range.
+// A number argument truncated to int, saturated to the int range (NaN: 0).
 inline int intArg(lua_State* L, int index) {
-    const double v = lua_tonumber(L, index);
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0)
-        return 0;
-    return static_cast<int>(v);
+    return stage::scriptInteger<int>(L, index);
 }
 
 // Two number arguments from index on.

@@ -2,6 +2,7 @@
 
 #include "lua_normal/QnProtocolDecoder.h"
 #include "stage/platform/Log.h"
+#include "stage/script/ScriptNumbers.h"
 
 #include <cstring>
 #include <lua.hpp>
@@ -24,7 +25,7 @@ const unsigned char* blockAt(lua_State* L, int index, size_t* length, const char
 } // namespace
 
 int QnLuaProtocolParse(lua_State* L) {
-    int cls = static_cast<int>(lua_tointeger(L, 1));
+    int cls = stage::scriptInteger<int>(L, 1);
     size_t length = 0;
     const unsigned char* body = blockAt(L, 2, &length, "QnProtocolParse");
     if (cls == -1 || !body)

@@ -2,6 +2,7 @@
 
 #include "lua_normal/QnRegistrySlot.h"
 #include "stage/script/ScriptEngine.h"
+#include "stage/script/ScriptNumbers.h"
 
 #include <lua.hpp>
 
@@ -45,7 +46,7 @@ void QnAnimateWorkThread::doAnimates(int handler, int table) {
     m_items.clear();
     lua_pushnil(L);
     while (lua_next(L, table)) {
-        m_items.push_back(static_cast<int>(lua_tointeger(L, -2)));
+        m_items.push_back(stage::scriptInteger<int>(L, -2));
         lua_pop(L, 1);
     }
     m_sTotal = static_cast<int>(m_items.size());

@@ -1,8 +1,8 @@
 #include "lua_normal/QnConfig.h"
 
 #include "lua_normal/QnRegistrySlot.h"
+#include "stage/script/ScriptNumbers.h"
 
-#include <climits>
 #include <cmath>
 #include <lua.hpp>
 
@@ -30,14 +30,7 @@ int getConfigInteger(lua_State* L, const char* name, int def) {
     int value = def;
     if (lua_isnumber(L, -1)) {
         double number = lua_tonumber(L, -1);
-        if (std::isnan(number))
-            value = def;
-        else if (number >= static_cast<double>(INT_MAX))
-            value = INT_MAX;
-        else if (number <= static_cast<double>(INT_MIN))
-            value = INT_MIN;
-        else
-            value = static_cast<int>(number);
+        value = std::isnan(number) ? def : stage::saturatedInteger<int>(number);
     }
     lua_pop(L, 1);
     return value;

@@ -11,6 +11,7 @@
 #include "stage/scene/Node.h"
 #include "stage/script/ObjectRecords.h"
 #include "stage/script/ScriptHandler.h"
+#include "stage/script/ScriptNumbers.h"
 
 int qn_lua_QnAddRunControl(lua_State* L) {
     auto* node = static_cast<stage::Node*>(qnToBound(L, 1, "Node"));
@@ -35,7 +36,7 @@ int qn_lua_QnSetKeyboardAdapterRect(lua_State* L) {
 int qn_lua_qnRegistGlobalEvent(lua_State* L) {
     auto* event = new LuaEvent(stage::toScriptHandler(L, 1));
     event->autorelease();
-    event->listenEvent(static_cast<int>(lua_tointeger(L, 2)));
+    event->listenEvent(stage::scriptInteger<int>(L, 2));
     stage::pushRefObject(L, event, "Ref");
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "script_support/JitCode.h"
 #include "stage/io/FileUtils.h"
+#include "stage/script/ScriptNumbers.h"
 
 #include <lua.hpp>
 #include <string>
@@ -57,7 +58,7 @@ bool pushCachedResults(lua_State* L, const char* name) {
 // Replaces the results table on top with its values; returns their count.
 int unpackResults(lua_State* L) {
     lua_rawgeti(L, -1, kCountKey);
-    int count = static_cast<int>(lua_tointeger(L, -1));
+    int count = stage::scriptInteger<int>(L, -1);
     lua_pop(L, 1);
     luaL_checkstack(L, count, "too many module results");
     int results = lua_gettop(L);

@@ -8,6 +8,7 @@
 #include "script_support/LuaGCAsync.h"
 #include "stage/director/Director.h"
 #include "stage/script/ScriptEngine.h"
+#include "stage/script/ScriptNumbers.h"
 
 #include <lua.hpp>
 
@@ -33,7 +34,7 @@ int keptFramesPerSecond(lua_State* L, const char* key) {
         lua_pushlightuserdata(L, const_cast<char*>(key));
         lua_rawget(L, -2);
     }
-    int fps = static_cast<int>(lua_tointeger(L, -1));
+    int fps = stage::scriptInteger<int>(L, -1);
     lua_pop(L, 2);
     return fps;
 }

@@ -5,6 +5,7 @@
 #include "lua_normal/QnNotifyRun.h"
 #include "script_support/LuaAutoMutex.h"
 #include "script_support/ScriptLock.h"
+#include "stage/script/ScriptNumbers.h"
 
 #include <lua.hpp>
 
@@ -18,9 +19,7 @@ class QnScriptCallArgs : public QnNsThread::IQnScriptGet {
 public:
     explicit QnScriptCallArgs(lua_State* L) : m_state(L) {}
 
-    int QnScriptGetInt(int index) override {
-        return static_cast<int>(lua_tointeger(m_state, index));
-    }
+    int QnScriptGetInt(int index) override { return stage::scriptInteger<int>(m_state, index); }
     const char* QnScriptGetStr(int index) override {
         return lua_isstring(m_state, index) ? lua_tostring(m_state, index) : nullptr;
     }

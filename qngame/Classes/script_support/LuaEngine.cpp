@@ -12,6 +12,7 @@
 #include "stage/script/BindingEvents.h"
 #include "stage/script/BindingLibrary.h"
 #include "stage/script/ObjectRecords.h"
+#include "stage/script/ScriptNumbers.h"
 #include "stage/script/ScriptRetains.h"
 #include "stage/script/StageBindings.h"
 
@@ -337,7 +338,7 @@ int LuaEngine::_executeFunctionByHandler(int handler, int nargs) {
     int result = 0;
     int type = lua_type(m_state, -1);
     if (type == LUA_TNUMBER)
-        result = static_cast<int>(lua_tointeger(m_state, -1));
+        result = stage::scriptInteger<int>(m_state, -1);
     else if (type == LUA_TBOOLEAN)
         result = lua_toboolean(m_state, -1);
     lua_settop(m_state, 0);
