@@ -3,6 +3,7 @@
 #include "stage/actions/Action.h"
 #include "stage/actions/ActionTarget.h"
 #include "stage/base/Assert.h"
+#include "stage/platform/Log.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,6 +54,12 @@ ActionManager::~ActionManager() {
 
 void ActionManager::addAction(Action* action, ActionTarget* target, bool paused) {
     STAGE_ASSERT(action && target, "Argument must be non-nil");
+    if (isRunning(action, target) || isRunning(action, action->getOriginalTarget())) {
+        // One action has one target and one place in its steps: a second start would
+        // move it from the node it runs on, which keeps stepping it.
+        logPrint(LOG_ERROR, "ActionManager", "the action is already running");
+        return;
+    }
     auto element = m_impl->find(target);
     if (!element) {
         element = std::make_shared<TargetActions>();
@@ -60,11 +67,14 @@ void ActionManager::addAction(Action* action, ActionTarget* target, bool paused)
         element->paused = paused;
         m_impl->targets.push_back(element);
     }
-    STAGE_ASSERT(std::find(element->actions.begin(), element->actions.end(), action) ==
-                     element->actions.end(),
-                 "action already running");
     element->actions.push_back(retained(action));
     action->startWithTarget(target);
+}
+
+bool ActionManager::isRunning(const Action* action, const ActionTarget* target) const {
+    auto element = target ? m_impl->find(target) : nullptr;
+    return element && std::find(element->actions.begin(), element->actions.end(), action) !=
+                          element->actions.end();
 }
 
 void ActionManager::removeAllActions() {

@@ -15,7 +15,8 @@ public:
     ActionManager();
     ~ActionManager() override;
 
-    // Starts action on target; a paused target keeps its actions until resumed.
+    // Starts action on target; a paused target keeps its actions until resumed. An
+    // action already running (on this target or another) is refused, logged.
     void addAction(Action* action, ActionTarget* target, bool paused);
     void removeAllActions();
     void removeAllActionsFromTarget(ActionTarget* target);
@@ -30,6 +31,8 @@ public:
     void update(float dt) override;
 
 private:
+    bool isRunning(const Action* action, const ActionTarget* target) const;
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

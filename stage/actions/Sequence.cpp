@@ -1,14 +1,33 @@
 #include "stage/actions/Sequence.h"
 
 #include "stage/actions/DelayTime.h"
+#include "stage/actions/RepeatForever.h"
 #include "stage/base/Array.h"
 #include "stage/base/Assert.h"
+#include "stage/platform/Log.h"
 
 #include <vector>
 
 namespace stage {
 
+namespace {
+
+// A sequence plays its actions one after the other: one that never ends would hold back
+// the rest for ever, and none at all leaves nothing to play.
+bool playable(const FiniteTimeAction* action) {
+    const char* refusal = !action                                      ? "no action"
+                          : dynamic_cast<const RepeatForever*>(action) ? "an action that never ends"
+                                                                       : nullptr;
+    if (refusal)
+        logPrint(LOG_ERROR, "Sequence", "not created: %s in the sequence", refusal);
+    return !refusal;
+}
+
+} // namespace
+
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
+    if (!playable(first) || !playable(second))
+        return nullptr;
     Sequence* sequence = new Sequence();
     sequence->initWithTwoActions(first, second);
     sequence->autorelease();
@@ -21,7 +40,7 @@ Sequence* Sequence::createFromRange(FiniteTimeAction* const* begin, FiniteTimeAc
     if (end - begin == 1)
         return createWithTwoActions(*begin, DelayTime::create(0));
     FiniteTimeAction* prev = *begin;
-    for (auto it = begin + 1; it != end; ++it)
+    for (auto it = begin + 1; prev && it != end; ++it)
         prev = createWithTwoActions(prev, *it);
     return static_cast<Sequence*>(prev);
 }
@@ -36,7 +55,10 @@ Sequence* Sequence::create(Array* actions) {
     std::vector<FiniteTimeAction*> list;
     for (Ref* action : *actions) {
         auto* finite = dynamic_cast<FiniteTimeAction*>(action);
-        STAGE_ASSERT(finite, "Sequence takes finite time actions only");
+        if (!finite) {
+            logPrint(LOG_ERROR, "Sequence", "not created: the array holds something not an action");
+            return nullptr;
+        }
         list.push_back(finite);
     }
     return createFromRange(list.data(), list.data() + list.size());
@@ -58,7 +80,8 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* sec
 
 void Sequence::startWithTarget(ActionTarget* target) {
     ActionInterval::startWithTarget(target);
-    m_split = m_pActions[0]->getDuration() / m_fDuration;
+    // Two instant actions: the first is over as soon as the sequence starts.
+    m_split = m_fDuration > 0 ? m_pActions[0]->getDuration() / m_fDuration : 0;
     m_last = -1;
 }
 

@@ -1,6 +1,7 @@
 #include "stage/scene/Animate.h"
 
 #include "stage/base/Assert.h"
+#include "stage/platform/Log.h"
 #include "stage/scene/Animation.h"
 #include "stage/scene/Sprite.h"
 #include "stage/scene/SpriteFrame.h"
@@ -36,11 +37,14 @@ bool Animate::initWithAnimation(Animation* animation) {
 }
 
 void Animate::startWithTarget(ActionTarget* target) {
-    STAGE_ASSERT(dynamic_cast<Sprite*>(target), "Animate needs a sprite target");
     ActionInterval::startWithTarget(target);
-    Sprite* sprite = static_cast<Sprite*>(target);
+    // Only a sprite shows frames: on any other node the animation runs its time and
+    // shows nothing.
+    Sprite* sprite = dynamic_cast<Sprite*>(target);
+    if (!sprite)
+        logPrint(LOG_ERROR, "Animate", "the target is not a sprite: no frames are shown");
     releaseAndClear(m_pOrigFrame);
-    if (m_pAnimation->getRestoreOriginalFrame())
+    if (sprite && m_pAnimation->getRestoreOriginalFrame())
         m_pOrigFrame = retained(sprite->displayFrame());
     m_nNextFrame = 0;
     m_uExecutedLoops = 0;
@@ -72,7 +76,8 @@ void Animate::update(float t) {
         m_nNextFrame = i + 1;
     }
     if (show)
-        static_cast<Sprite*>(m_pTarget)->setDisplayFrame(show);
+        if (Sprite* sprite = dynamic_cast<Sprite*>(m_pTarget))
+            sprite->setDisplayFrame(show);
 }
 
 } // namespace stage

@@ -7,6 +7,7 @@
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
 #include "stage/gl/Texture2D.h"
+#include "stage/platform/Log.h"
 #include "stage/scene/Canvas.h"
 #include "stage/scene/CanvasConfig.h"
 #include "stage/scene/FrameBuffer.h"
@@ -25,6 +26,8 @@ namespace {
 // Order of arrival across all nodes: children with equal z order keep the order in
 // which they were added or last reordered.
 unsigned int s_globalOrderOfArrival = 1;
+
+const char* const kTag = "Node";
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
@@ -154,10 +157,24 @@ void Node::addChild(Node* child, int zOrder) {
     addChild(child, zOrder, child ? child->m_nTag : 0);
 }
 
+bool Node::acceptsChild(const Node* child) const {
+    const char* refusal = nullptr;
+    if (!child)
+        refusal = "no child";
+    else if (child->m_pParent)
+        refusal = "the child already has a parent";
+    for (const Node* n = this; child && !refusal && n; n = n->m_pParent)
+        if (n == child)
+            refusal = n == this ? "a node cannot be its own child"
+                                : "a node cannot be the child of its descendant";
+    if (refusal)
+        logPrint(LOG_ERROR, kTag, "addChild refused: %s", refusal);
+    return !refusal;
+}
+
 void Node::addChild(Node* child, int zOrder, int tag) {
-    STAGE_ASSERT(child, "Argument must be non-nil");
-    STAGE_ASSERT(!child->m_pParent, "child already added. It can't be added again");
-    STAGE_ASSERT(child != this, "a node cannot be its own child");
+    if (!acceptsChild(child))
+        return;
     if (!m_pChildren)
         childrenAlloc();
     insertChild(child, zOrder);
@@ -178,7 +195,10 @@ void Node::insertChild(Node* child, int zOrder) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    STAGE_ASSERT(tag != kNodeTagInvalid, "Invalid tag");
+    if (tag == kNodeTagInvalid) {
+        logPrint(LOG_ERROR, kTag, "getChildByTag: %d is the tag of untagged nodes", tag);
+        return nullptr;
+    }
     if (!m_pChildren)
         return nullptr;
     for (Ref* child : *m_pChildren) {
@@ -258,7 +278,10 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    STAGE_ASSERT(child, "Child must be non-nil");
+    if (!child || child->m_pParent != this) {
+        logPrint(LOG_ERROR, kTag, "reorderChild: not a child of this node");
+        return;
+    }
     m_bReorderChildDirty = true;
     child->m_uOrderOfArrival = s_globalOrderOfArrival++;
     child->m_nZOrder = zOrder;
@@ -618,12 +641,18 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopActionByTag(int tag) {
-    STAGE_ASSERT(tag != kActionTagInvalid, "Invalid tag");
+    if (tag == kActionTagInvalid) {
+        logPrint(LOG_ERROR, kTag, "stopActionByTag: %d is the tag of untagged actions", tag);
+        return;
+    }
     m_pActionManager->removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) {
-    STAGE_ASSERT(tag != kActionTagInvalid, "Invalid tag");
+    if (tag == kActionTagInvalid) {
+        logPrint(LOG_ERROR, kTag, "getActionByTag: %d is the tag of untagged actions", tag);
+        return nullptr;
+    }
     return m_pActionManager->getActionByTag(tag, this);
 }
 

@@ -193,6 +193,9 @@ public:
     int getScriptHandler() const { return m_nScriptHandler; }
 
 protected:
+    // Whether child may be added here: not null, not this node or one of its ancestors,
+    // and not in a tree already. A refusal is logged; addChild then does nothing.
+    bool acceptsChild(const Node* child) const;
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
     void childrenAlloc();

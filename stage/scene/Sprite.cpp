@@ -144,8 +144,10 @@ bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
 // ---- Texture and rectangle ----
 
 void Sprite::setTexture(Texture2D* texture) {
-    STAGE_ASSERT(!m_pobBatchNode || texture == m_pobBatchNode->getTexture(),
-                 "Sprite: Batched sprites should use the same texture as the batchnode");
+    if (m_pobBatchNode && texture != m_pobBatchNode->getTexture()) {
+        logPrint(LOG_ERROR, kTag, "setTexture refused: a batched sprite keeps its batch's texture");
+        return;
+    }
     if (texture == m_pobTexture)
         return;
     assignRetained(m_pobTexture, texture);
@@ -432,17 +434,24 @@ void Sprite::setVisible(bool visible) {
 }
 
 void Sprite::ignoreAnchorPointForPosition(bool ignore) {
-    STAGE_ASSERT(!m_pobBatchNode, "ignoreAnchorPointForPosition is invalid in Sprite");
+    if (m_pobBatchNode) {
+        logPrint(LOG_ERROR, kTag, "ignoreAnchorPointForPosition: not for a batched sprite");
+        return;
+    }
     Node::ignoreAnchorPointForPosition(ignore);
 }
 
 void Sprite::addChild(Node* child, int zOrder, int tag) {
-    STAGE_ASSERT(child, "Argument must be non-NULL");
+    if (!acceptsChild(child))
+        return;
     Sprite* sprite = nullptr;
     if (m_pobBatchNode) {
         sprite = dynamic_cast<Sprite*>(child);
-        STAGE_ASSERT(sprite, "Sprite only supports Sprites as children when using SpriteBatchNode");
-        STAGE_ASSERT(sprite->getTexture() == m_pobTexture, "Sprite is not using the same texture");
+        if (!sprite || sprite->getTexture() != m_pobTexture) {
+            logPrint(LOG_ERROR, kTag, "addChild refused: a batched sprite takes %s",
+                     "only sprites of its texture");
+            return;
+        }
     }
     Node::addChild(child, zOrder, tag);
     if (sprite)

@@ -10,6 +10,8 @@
 #include "stage/platform/Log.h"
 #include "stage/scene/Sprite.h"
 
+#include <algorithm>
+
 namespace stage {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned int capacity) {
@@ -43,7 +45,11 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned int capacity)
         return false;
     releaseAndClear(m_pobTextureAtlas);
     m_pobTextureAtlas = new TextureAtlas();
-    if (!m_pobTextureAtlas->initWithTexture(texture, capacity ? capacity : kDefaultCapacity))
+    // The capacity is where the atlas starts, and it grows as sprites come: a huge hint
+    // (scripts pass any number) must not reserve memory that no sprite may fill.
+    constexpr unsigned int kMaxInitialCapacity = 4096;
+    capacity = capacity ? std::min(capacity, kMaxInitialCapacity) : kDefaultCapacity;
+    if (!m_pobTextureAtlas->initWithTexture(texture, capacity))
         return false;
     setTexture(texture);
     setShaderProgram(ShaderCache::sharedShaderCache()->programForKey(kShader_PositionTextureColor));
@@ -63,10 +69,14 @@ void SpriteBatchNode::setTexture(Texture2D* texture) {
 }
 
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
-    STAGE_ASSERT(child, "child should not be null");
+    if (!acceptsChild(child))
+        return;
     Sprite* sprite = dynamic_cast<Sprite*>(child);
-    STAGE_ASSERT(sprite, "SpriteBatchNode only supports Sprites as children");
-    STAGE_ASSERT(sprite->getTexture() == getTexture(), "Sprite is not using the same texture id");
+    if (!sprite || sprite->getTexture() != getTexture()) {
+        logPrint(LOG_ERROR, "SpriteBatchNode", "addChild refused: %s",
+                 sprite ? "the sprite draws another texture" : "the child is not a sprite");
+        return;
+    }
     Node::addChild(child, zOrder, tag);
     sprite->setBatchNode(this);
 }
