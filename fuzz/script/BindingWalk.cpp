@@ -79,10 +79,37 @@ end
 return samples, order
 )";
 
+// Samples in relations to each other, made anew before the calls that use them (the
+// calls change them): a tree of nodes, actions that are running or held by a sequence,
+// an action that never ends, an animation for any node, a batch node with a sprite of
+// its texture and a sprite of another. The function sets them with set(name, value),
+// in the same order every time.
+const char* const kRelatedSamples = R"(
+local one, other = LabelTTF:create('one', '', 12):getTexture(), LabelTTF:create('other', '', 12):getTexture()
+one:retain() other:retain()
+return function(set)
+  local root, middle, leaf = Node:create(), Node:create(), Node:create()
+  root:addChild(middle) middle:addChild(leaf)
+  set('tree root', root) set('tree middle', middle) set('tree leaf', leaf)
+  local holder, running = Node:create(), MoveBy:create(1, Point:new(1, 1))
+  holder:runAction(running)
+  set('action holder', holder) set('running action', running)
+  local first, second = DelayTime:create(0), FadeTo:create(0, 7)
+  set('sequence', Sequence:createWithTwoActions(first, second)) set('action in a sequence', first)
+  set('endless action', RepeatForever:create(MoveBy:create(0, Point:new(0, 0))))
+  set('animate', Animate:create(Animation:create()))
+  local batch, batched = SpriteBatchNode:createWithTexture(one), Sprite:createWithTexture(one)
+  batch:addChild(batched)
+  set('batch node', batch) set('batched sprite', batched)
+  set('sprite of another texture', Sprite:createWithTexture(other)) set('another texture', other)
+end
+)";
+
 } // namespace
 
 BindingWalk::BindingWalk(lua_State* L) : m_L(L) {
     makeSamples();
+    makeRelatedSamples();
     collectTargets();
 }
 
@@ -102,6 +129,7 @@ BindingWalk::~BindingWalk() {
     }
     lua_settop(m_L, top);
     luaL_unref(m_L, LUA_REGISTRYINDEX, m_samplesRef);
+    luaL_unref(m_L, LUA_REGISTRYINDEX, m_relatedBuilder);
     for (const Target& target : m_targets)
         luaL_unref(m_L, LUA_REGISTRYINDEX, target.ref);
 }
@@ -153,6 +181,67 @@ void BindingWalk::makeSamples() {
     else
         lua_pop(L, 1);
     stage::PoolManager::sharedPoolManager()->drain();
+}
+
+namespace {
+
+// The builder's set(name, value): stores value as the next related sample. Up-values:
+// the samples table and the index of the next one.
+int setRelatedSample(lua_State* L) {
+    int next = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+    lua_pushvalue(L, 2);
+    lua_rawseti(L, lua_upvalueindex(1), next);
+    lua_pushinteger(L, next + 1);
+    lua_replace(L, lua_upvalueindex(2));
+    return 0;
+}
+
+// Fills the related samples from sample first + 1 on (names: records their names).
+void buildRelatedSamples(lua_State* L, int builder, int samples, size_t first,
+                         std::vector<std::string>* names) {
+    int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, builder);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, samples);
+    lua_pushinteger(L, static_cast<lua_Integer>(first) + 1);
+    lua_pushcclosure(L, setRelatedSample, 2);
+    if (names) {
+        // The first build also records the names, through a Lua wrapper of set.
+        const char* const recorder = "local set, names = ... return function(name, value) "
+                                     "names[#names + 1] = name set(name, value) end";
+        luaL_loadstring(L, recorder);
+        lua_insert(L, -2);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_insert(L, top + 1);
+        lua_call(L, 2, 1);
+    }
+    if (lua_pcall(L, 1, 0, 0) == 0 && names) {
+        for (int i = 1; i <= static_cast<int>(lua_objlen(L, top + 1)); ++i) {
+            lua_rawgeti(L, top + 1, i);
+            names->push_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, top);
+}
+
+} // namespace
+
+void BindingWalk::makeRelatedSamples() {
+    if (luaL_loadstring(m_L, kRelatedSamples) != 0 || lua_pcall(m_L, 0, 1, 0) != 0) {
+        lua_pop(m_L, 1);
+        return;
+    }
+    m_relatedBuilder = luaL_ref(m_L, LUA_REGISTRYINDEX);
+    m_firstRelated = m_sampleNames.size();
+    std::vector<std::string> names;
+    buildRelatedSamples(m_L, m_relatedBuilder, m_samplesRef, m_firstRelated, &names);
+    m_sampleNames.insert(m_sampleNames.end(), names.begin(), names.end());
+}
+
+void BindingWalk::renewRelatedSamples() {
+    if (m_relatedBuilder && m_firstRelated < m_sampleNames.size())
+        buildRelatedSamples(m_L, m_relatedBuilder, m_samplesRef, m_firstRelated, nullptr);
 }
 
 void BindingWalk::collectTargets() {
@@ -232,6 +321,16 @@ size_t BindingWalk::walkAll() {
             call(target, {own, sample});
             calls += 2;
         }
+        // The related samples with each other, alone and after the own sample: nodes
+        // added to themselves, their ancestors or a second parent, actions started twice.
+        for (size_t first = m_firstRelated; first < sampleCount(); ++first) {
+            renewRelatedSamples();
+            for (size_t second = m_firstRelated; second < sampleCount(); ++second) {
+                call(target, {first, second});
+                call(target, {own, first, second});
+                calls += 2;
+            }
+        }
         // What the calls made goes now and then, so released objects meet later calls.
         if (target % 16 == 15) {
             stage::PoolManager::sharedPoolManager()->drain();
@@ -248,5 +347,6 @@ void BindingWalk::callFromBytes(const uint8_t* data, size_t size) {
     std::vector<size_t> samples;
     for (size_t i = 2; i < size && samples.size() < 8; ++i)
         samples.push_back(data[i] == 0xFF ? ownSample(target) : data[i] % sampleCount());
+    renewRelatedSamples();
     call(target, samples);
 }

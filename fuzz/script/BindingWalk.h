@@ -5,7 +5,8 @@
 // (methods, metamethods and field accessors) that the standard libraries do not
 // provide. The samples: nil, booleans, awkward numbers and strings, tables, functions,
 // a coroutine, plain and light user data, a released engine object, every class table,
-// and one object of every class that can be made without arguments.
+// one object of every class that can be made without arguments, and objects in
+// relations to each other (a node tree, running actions, a batch node and sprites).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,10 +46,15 @@ private:
     };
     void collectTargets();
     void makeSamples();
+    void makeRelatedSamples();
+    // Makes the related samples anew (calls change them).
+    void renewRelatedSamples();
     void addSample(const std::string& name);
 
     lua_State* m_L;
     int m_samplesRef = 0;
+    int m_relatedBuilder = -2; // LUA_NOREF
+    size_t m_firstRelated = 0;
     std::vector<std::string> m_sampleNames;
     std::vector<Target> m_targets;
 };

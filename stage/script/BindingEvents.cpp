@@ -109,6 +109,9 @@ int guardedEvent(lua_State* L) {
         return luaL_error(L, "%s: argument #2 is not a field name", event->name);
     if (event->arguments >= 0)
         lua_settop(L, event->arguments);
+    if (collect && !isOwned(L, *static_cast<void**>(lua_touserdata(L, 1))) &&
+        isHandedOutDatum(L, 1, typeName))
+        return 0;
     lua_pushvalue(L, lua_upvalueindex(1));
     if (collect) {
         lua_pushvalue(L, 1);

@@ -5,7 +5,10 @@
 // passes. Guarded, each takes exactly its event's arguments, the first of them an
 // object of a bound type or a class table; "__gc" takes only an object and disarms it
 // after collecting, and a type's ".collector" frees only a value the script owns, once;
-// so a second call, or the collector after a script's call, frees nothing twice. The
+// so a second call, or the collector after a script's call, frees nothing twice. A
+// script calling "__gc" on an object that the script does not own (an engine object,
+// kept by its reference count) changes nothing: the object lives on as long as the
+// engine holds it, its datum with it, and the datum is disarmed when the object dies. The
 // field accessors (".get", ".set") take only an object of their type.
 struct lua_State;
 

@@ -107,6 +107,23 @@ void disarmDatum(lua_State* L, int index, const char* typeName) {
     lua_pop(L, 1);
 }
 
+bool isHandedOutDatum(lua_State* L, int index, const char* typeName) {
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    void* pointer = *static_cast<void**>(lua_touserdata(L, index));
+    if (!pointer)
+        return false;
+    pushUserdataBox(L, typeName);
+    bool handedOut = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, pointer);
+        lua_rawget(L, -2);
+        handedOut = lua_rawequal(L, -1, index) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return handedOut;
+}
+
 void openObjectRecords(lua_State* L) {
     createTable(L, &s_pointerTableKey);
     createTable(L, &s_typeTableKey);

@@ -22,6 +22,12 @@ void pushScriptObject(lua_State* L, void* object, const char* typeName);
 // and a new object at the same address gets a datum of its own.
 void disarmDatum(lua_State* L, int index, const char* typeName);
 
+// Whether the bound user datum at index (of typeName) is the one the binding hands out
+// for its native pointer. The interpreter collects a datum only after dropping it from
+// that weak table, so a datum still there is reachable: a script, not the collector,
+// is calling its collection event.
+bool isHandedOutDatum(lua_State* L, int index, const char* typeName);
+
 // The object recorded under this id, or null.
 Ref* recordedObject(lua_State* L, int id);
 

@@ -6,6 +6,8 @@
 #include "ScriptTestEngine.h"
 
 #include "lua_normal/LuaBuffer.h"
+#include "stage/actions/ActionManager.h"
+#include "stage/director/Director.h"
 
 #include <algorithm>
 #include <optional>
@@ -44,6 +46,13 @@ TEST_F(BindingWalkTest, EveryFunctionSurvivesEveryKindOfArgument) {
             EXPECT_TRUE(hasTarget(walk, name)) << name;
         for (const char* name : {"math.floor", "string.rep", "pcall"})
             EXPECT_FALSE(hasTarget(walk, name)) << name;
+        // The samples in relations to each other are all made.
+        std::vector<std::string> samples;
+        for (size_t i = 0; i < walk.sampleCount(); ++i)
+            samples.push_back(walk.sampleName(i));
+        for (const char* name :
+             {"tree leaf", "running action", "endless action", "batched sprite", "another texture"})
+            EXPECT_NE(samples.end(), std::find(samples.begin(), samples.end(), name)) << name;
         EXPECT_GT(walk.walkAll(), 0u);
         walked = true;
     });
@@ -62,6 +71,63 @@ TEST_F(BindingWalkTest, WrongKindsOfArgumentsAreScriptErrors) {
     };
     for (const char* call : calls)
         EXPECT_NE("", script->run(call)) << call;
+}
+
+// What a script cannot ask of the engine is refused, logged, and the objects stay as
+// they were.
+TEST_F(BindingWalkTest, MisusesOfTheEngineAreRefused) {
+    ASSERT_EQ("", script->run(R"(
+        root, middle, leaf = Node:create(), Node:create(), Node:create()
+        root:addChild(middle) middle:addChild(leaf)
+        texture = LabelTTF:create('one', '', 12):getTexture()
+        other = LabelTTF:create('other', '', 12):getTexture()
+        batch, batched = SpriteBatchNode:createWithTexture(texture), Sprite:createWithTexture(texture)
+        batch:addChild(batched)
+        move = MoveBy:create(1, Point:new(1, 1))
+        root:runAction(move)
+    )"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"root:addChild(root) return root:getChildrenCount()", "1"},
+        {"leaf:addChild(root) return root:getParent(), leaf:getChildrenCount()", "nil, 0"},
+        {"middle:addChild(root, 0, 1) return root:getParent()", "nil"},
+        {"root:addChild(leaf) return rawequal(leaf:getParent(), middle)", "true"},
+        {"Node:create():addChild(middle) return rawequal(middle:getParent(), root)", "true"},
+        {"return root:getChildByTag(-1), root:getActionByTag(-1)", "nil, nil"},
+        {"root:stopActionByTag(-1) return root:numberOfRunningActions()", "1"},
+        {"root:reorderChild(leaf, 5) return leaf:getZOrder()", "0"},
+        {"root:runAction(move) return root:numberOfRunningActions()", "1"},
+        {"middle:runAction(move) return middle:numberOfRunningActions()", "0"},
+        {"root:stopAction(move) middle:runAction(move) return middle:numberOfRunningActions()",
+         "1"},
+        {"return Sequence:createWithTwoActions(RepeatForever:create(DelayTime:create(1)), "
+         "DelayTime:create(1))",
+         "nil"},
+        {"local a = Array:create() a:addObject(Node:create()) return Sequence:create(a)", "nil"},
+        {"local s = Sequence:createWithTwoActions(DelayTime:create(0), DelayTime:create(0)) "
+         "return tolua.type(s)",
+         "Sequence"},
+        {"leaf:runAction(Animate:create(Animation:create())) return leaf:numberOfRunningActions()",
+         "1"},
+        {"batch:addChild(Sprite:createWithTexture(other)) return batch:getChildrenCount()", "1"},
+        {"batch:addChild(Node:create()) return batch:getChildrenCount()", "1"},
+        {"batched:addChild(Sprite:createWithTexture(other)) return batched:getChildrenCount()",
+         "0"},
+        {"batched:setTexture(other) return rawequal(batched:getTexture(), texture)", "true"},
+        {"batched:ignoreAnchorPointForPosition(true) return "
+         "batched:isIgnoreAnchorPointForPosition()",
+         "false"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, script->eval("(function() " + std::string(c.first) + " end)()"))
+            << c.first;
+    // The actions above run their time on the frames without stopping anything (the nodes
+    // are in no running scene: their actions start paused).
+    ASSERT_EQ("",
+              script->run("middle:resumeSchedulerAndActions() leaf:resumeSchedulerAndActions()"));
+    for (float dt : {0.5f, 2.0f})
+        stage::Director::sharedDirector()->getActionManager()->update(dt);
+    EXPECT_EQ("0, 0",
+              script->eval("middle:numberOfRunningActions(), leaf:numberOfRunningActions()"));
 }
 
 TEST_F(BindingWalkTest, ACollectedJobIsReleasedOnce) {
