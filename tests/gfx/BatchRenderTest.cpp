@@ -131,12 +131,15 @@ TEST_F(BatchRenderTest, ManySpritesGrowTheAtlasAndDrawInIndexRangeChunks) {
     EXPECT_TRUE(nearColor(pixel(count % kWidth, count / kWidth), kBlack));
 }
 
-using BatchRenderDeathTest = BatchRenderTest;
-
-TEST_F(BatchRenderDeathTest, OnlySpritesOfTheBatchTextureMayJoin) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(m_batch->addChild(Node::create()),
-                 "SpriteBatchNode only supports Sprites as children");
+// Anything else is refused, logged, and the batch stays as it was.
+TEST_F(BatchRenderTest, OnlySpritesOfTheBatchTextureMayJoin) {
+    const unsigned int before = m_batch->getChildrenCount();
+    Node* node = Node::create();
+    m_batch->addChild(node);
     Sprite* other = Sprite::createWithTexture(makeTexture(quadrantPixels(), 2, 2));
-    EXPECT_DEATH(m_batch->addChild(other), "Sprite is not using the same texture id");
+    m_batch->addChild(other);
+    EXPECT_EQ(before, m_batch->getChildrenCount());
+    EXPECT_EQ(nullptr, node->getParent());
+    EXPECT_EQ(nullptr, other->getParent());
+    EXPECT_EQ(nullptr, other->getBatchNode());
 }
