@@ -263,6 +263,44 @@ TEST_F(PackageTest, MergeUnderLog) {
               (std::map<std::string, std::string>{{"resuser/map/a", "1"}}));
 }
 
+// The merge writes exactly what the package writer writes for the merged entries, in
+// their order, whatever their sizes: entries crossing the merge's output buffer, one
+// larger than that buffer, empty ones.
+TEST_F(PackageTest, MergeWritesThePackageOfTheMergedEntries) {
+    auto entries = [](int count, size_t size, const std::string& prefix) {
+        std::vector<Resource> list;
+        for (int i = 0; i < count; ++i) {
+            std::string data(size, '\0');
+            for (size_t j = 0; j < size; ++j)
+                data[j] = static_cast<char>((i * 31 + j * 7) % 251);
+            list.push_back({"lua/" + prefix + std::to_string(i), data});
+        }
+        return list;
+    };
+    struct Case {
+        const char* name;
+        int count;
+        size_t size;
+    } cases[] = {{"empty entries", 3, 0},
+                 {"entries across buffer ends", 400, 3001},
+                 {"entries larger than the buffer", 2, (1 << 20) + 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Resource> old = entries(c.count, c.size, "o");
+        std::vector<Resource> fresh = entries(c.count, c.size + 1, "n");
+        fresh.push_back({old.front().path, "replaced"});
+        ASSERT_TRUE(packager::writePackage(m_root.res("lua.mpq"), old));
+        ASSERT_TRUE(packager::writePackage(m_root.res("lua_un.mpq"), fresh));
+        ASSERT_EQ(mergeKind(kResLua, nullptr), ResStep::kDone);
+
+        std::vector<Resource> merged = old;
+        merged.front().data = "replaced";
+        merged.insert(merged.end(), fresh.begin(), fresh.end() - 1);
+        ASSERT_TRUE(packager::writePackage(m_root.res("expected.mpq"), merged));
+        EXPECT_TRUE(readFile(m_root.res("lua.mpq")) == readFile(m_root.res("expected.mpq")));
+    }
+}
+
 // A damaged package on either side, or a disk that fills up, fails the merge and leaves
 // the old package as it was.
 TEST_F(PackageTest, FailedMergeKeepsOldPackage) {

@@ -7,8 +7,8 @@
 #include "resverify/ResKinds.h"
 #include "resverify/ResPackage.h"
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace stage {
 class Clock;
@@ -30,6 +30,8 @@ public:
 private:
     bool begin(int kind);
     bool copyEntry(const std::string& key);
+    // Writes what the buffer holds; false on a short write.
+    bool flush();
     ResStep finish(bool ok);
 
     stage::Clock* m_pClock;
@@ -42,7 +44,9 @@ private:
     ResPackageReader m_old, m_new;
     bool m_haveOld = false;
     std::unique_ptr<ResDictionary> m_oldKeys, m_newKeys;
-    FILE* m_out = nullptr;
-    uint64_t m_outOffset = 0;
-    std::vector<char> m_data;
+    int m_out = -1;
+    uint64_t m_outOffset = 0; // where the next entry starts, the buffer included
+    std::string m_header;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_buffered = 0;
 };

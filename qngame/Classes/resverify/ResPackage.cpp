@@ -32,21 +32,29 @@ int writeResData(FILE* file, const char* name, const void* data, uint32_t len) {
     return fflush(file) == 0 ? rc : 1;
 }
 
-int appendResData(FILE* file, uint64_t& offset, const char* name, const void* data, uint32_t len) {
-    if (!file || !name || !data)
-        return 0;
+bool makeResHeader(const char* name, uint64_t offset, uint32_t len, std::string& header) {
     const size_t nameLength = strlen(name);
     const uint64_t sizeOffset = offset + 4 + nameLength + 4;
     if (sizeOffset + 4 + len > UINT32_MAX)
+        return false;
+    header.resize(4 + nameLength + 8);
+    auto* bytes = reinterpret_cast<unsigned char*>(&header[0]);
+    putLittleEndian32(bytes, static_cast<uint32_t>(nameLength));
+    memcpy(bytes + 4, name, nameLength);
+    putLittleEndian32(bytes + 4 + nameLength, static_cast<uint32_t>(sizeOffset));
+    putLittleEndian32(bytes + 8 + nameLength, len);
+    return true;
+}
+
+int appendResData(FILE* file, uint64_t& offset, const char* name, const void* data, uint32_t len) {
+    if (!file || !name || !data)
+        return 0;
+    std::string header;
+    if (!makeResHeader(name, offset, len, header))
         return 1;
-    unsigned char field[4];
-    putLittleEndian32(field, static_cast<uint32_t>(nameLength));
-    bool ok = fwrite(field, 1, 4, file) == 4 && fwrite(name, 1, nameLength, file) == nameLength;
-    putLittleEndian32(field, static_cast<uint32_t>(sizeOffset));
-    ok = ok && fwrite(field, 1, 4, file) == 4;
-    putLittleEndian32(field, len);
-    ok = ok && fwrite(field, 1, 4, file) == 4 && fwrite(data, 1, len, file) == len;
-    offset = sizeOffset + 4 + len;
+    const bool ok = fwrite(header.data(), 1, header.size(), file) == header.size() &&
+                    fwrite(data, 1, len, file) == len;
+    offset += header.size() + len;
     return ok ? 0 : 1;
 }
 
@@ -161,8 +169,14 @@ bool ResPackageReader::readEntry(uint32_t sizeOffset, std::vector<char>& data) {
 }
 
 bool ResPackageReader::readEntry(uint32_t sizeOffset, uint32_t size, std::vector<char>& data) {
-    if (m_fd < 0 || static_cast<uint64_t>(sizeOffset) + 4 + size > m_fileSize)
-        return false;
     data.resize(size);
-    return size == 0 || readAt(m_fd, data.data(), size, static_cast<uint64_t>(sizeOffset) + 4);
+    return readEntryPart(sizeOffset, size, 0, size, data.data());
+}
+
+bool ResPackageReader::readEntryPart(uint32_t sizeOffset, uint32_t size, uint32_t from,
+                                     uint32_t length, char* out) {
+    if (m_fd < 0 || static_cast<uint64_t>(sizeOffset) + 4 + size > m_fileSize ||
+        static_cast<uint64_t>(from) + length > size)
+        return false;
+    return length == 0 || readAt(m_fd, out, length, static_cast<uint64_t>(sizeOffset) + 4 + from);
 }

@@ -14,6 +14,10 @@ int writeResData(FILE* file, const char* name, const void* data, uint32_t len);
 // short write still shows, at a later entry or when the file is closed.
 // offset is the file position of file, kept by the caller (it moves past the entry).
 int appendResData(FILE* file, uint64_t& offset, const char* name, const void* data, uint32_t len);
+// The header of an entry (name length, name, size offset, size) that starts at file
+// offset offset and holds len bytes; false for an offset beyond 32 bits. The data
+// follows the header.
+bool makeResHeader(const char* name, uint64_t offset, uint32_t len, std::string& header);
 // Size of the file in bytes, or -1 when path is null or the file cannot be opened.
 long long getFileSize(const char* path);
 
@@ -40,6 +44,9 @@ public:
     // The same when the size is known (from next() over this file): one read, inside the
     // file.
     bool readEntry(uint32_t sizeOffset, uint32_t size, std::vector<char>& data);
+    // length bytes of that entry's data from byte from on, into out.
+    bool readEntryPart(uint32_t sizeOffset, uint32_t size, uint32_t from, uint32_t length,
+                       char* out);
 
 private:
     // Positioned reads (pread) on the descriptor: headers are walked without reading the
