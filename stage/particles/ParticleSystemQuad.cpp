@@ -74,9 +74,14 @@ void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode) {
 }
 
 void ParticleSystemQuad::postStep() {
-    if (m_pBatchNode)
-        m_pBatchNode->getTextureAtlas()->fillWithEmptyQuadsFromIndex(
-            m_uAtlasIndex + m_uParticleCount, m_uTotalParticles - m_uParticleCount);
+    if (!m_pBatchNode)
+        return;
+    // The corners of a quad past the live particles meet in one point, so that it draws
+    // nothing; its texture coordinates stay for the particle born there later.
+    V3F_C4B_T2F_Quad* quads = getQuads();
+    for (unsigned int i = m_uParticleCount; i < m_uTotalParticles; ++i)
+        quads[i].tl.vertices = quads[i].bl.vertices = quads[i].tr.vertices = quads[i].br.vertices =
+            Vertex3F();
 }
 
 void ParticleSystemQuad::draw() {

@@ -27,8 +27,8 @@ public:
 
 protected:
     bool allocateParticles(unsigned int total) override;
-    // With a batch node, quads past the live particles are emptied so that they draw
-    // nothing.
+    // With a batch node, quads past the live particles are folded to a point so that
+    // they draw nothing.
     void postStep() override;
 
 private:

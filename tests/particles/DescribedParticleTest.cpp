@@ -3,7 +3,9 @@
 #include "particle_nodes/DescribedParticleSystem.h"
 #include "stage/gl/TextureCache.h"
 #include "stage/io/Image.h"
+#include "stage/particles/ParticleBatchNode.h"
 
+#include <cstdlib>
 #include <vector>
 
 using namespace stage;
@@ -162,6 +164,38 @@ TEST_F(DescribedParticleTest, SampleEffectsLoadAndDraw) {
         EXPECT_GT(system->getParticleCount(), 0u) << name;
         EXPECT_EQ(render(system), 1u) << name;
     }
+}
+
+// Through a batch node a system draws what it draws alone, also once particles have died
+// and others were born in their places (a second of fire, whose particles live 0.8 s).
+TEST_F(DescribedParticleTest, ABatchNodeDrawsWhatTheSystemDrawsAlone) {
+    std::vector<uint8_t> frames[2];
+    for (int batched = 0; batched < 2; ++batched) {
+        DescribedParticleSystem* system =
+            DescribedParticleSystem::create(QN_PARTICLE_SAMPLES "/fire.plist");
+        ASSERT_NE(system, nullptr);
+        system->seed(7);
+        system->setPosition(80, 40);
+        Node* drawn = system;
+        if (batched) {
+            ParticleBatchNode* batch =
+                ParticleBatchNode::createWithTexture(system->getTexture(), 120);
+            batch->setBlendFunc(system->getBlendFunc());
+            batch->addChild(system);
+            drawn = batch;
+        }
+        for (int frame = 0; frame < 30; ++frame)
+            system->update(1.0f / 30);
+        render(drawn);
+        frames[batched] = m_frame;
+    }
+    size_t lit = 0, differing = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+        lit += frames[0][i] > 40;
+        differing += std::abs(frames[0][i] - frames[1][i]) > 2;
+    }
+    EXPECT_GT(lit, 500u);
+    EXPECT_EQ(differing, 0u);
 }
 
 } // namespace

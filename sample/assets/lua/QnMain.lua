@@ -5,6 +5,7 @@ local Style = require("lua/demo/Style")
 local Panel = require("lua/demo/Panel")
 local ProgressBar = require("lua/demo/ProgressBar")
 local Loader = require("lua/demo/Loader")
+local Effects = require("lua/demo/Effects")
 
 local ACCOUNT = "demo"
 local TOUCH_BEGAN = 0
@@ -30,6 +31,9 @@ local scene = Scene:create()
 
 local background = LayerColor:create(Color4B(18, 26, 44, 255), win.width, win.height)
 scene:addChild(background)
+-- The interface's effects: behind the boxes and labels, and over them (added last).
+local effectsBelow = Node:create()
+scene:addChild(effectsBelow)
 
 Style.label(scene, "Quarn", 34, win.width / 2, win.height - 32, Style.GOLD, 0.5)
 Style.label(scene, "tap to chat", 14, win.width - 24, win.height - 32, Style.DIM, 1)
@@ -113,6 +117,7 @@ background:registerScriptTouchHandler(function(event, x, y)
     end
     print(string.format("QnMain: tap at %d, %d", x, y))
     audio:playEffect("sound/tap.ogg")
+    Effects.play("hit", effectsBelow, effectsAbove, x, y, {ui = true, runtime = 0.6})
     if chat and CHAT[chatNext] then
         chat:say(ACCOUNT, CHAT[chatNext])
         chatNext = chatNext + 1
@@ -120,6 +125,20 @@ background:registerScriptTouchHandler(function(event, x, y)
     return true
 end, false, 0, true)
 background:setTouchEnabled(true)
+
+-- Glow behind the title, a fire at each side of it, a trail flying along the title row,
+-- and a hit at every tap.
+local effectsAbove = Node:create()
+scene:addChild(effectsAbove)
+Effects.start()
+local TITLE_Y = win.height - 32
+Effects.play("glow", effectsBelow, effectsAbove, win.width / 2, TITLE_Y, {ui = true})
+for _, x in ipairs({win.width / 2 - 110, win.width / 2 + 110}) do
+    Effects.play("fire", effectsBelow, effectsAbove, x, TITLE_Y - 16, {ui = true, clip = 1})
+end
+Effects.shuttle(effectsBelow, effectsAbove, Point(40, TITLE_Y), Point(win.width - 40, TITLE_Y),
+                {ui = true, speed = 240})
+print("QnMain: effects playing")
 
 director:replaceScene(scene)
 print("QnMain: the first scene is up")
