@@ -1,6 +1,7 @@
 #include "AppResVerify.h"
 
 #include "DeviceBridge.h"
+#include "bridges/CollectUserData.h"
 #include "digest/MD5.h"
 #include "lua_normal/QnConfig.h"
 #include "resverify/ResFlowState.h"
@@ -137,6 +138,7 @@ std::string AppResVerify::getResStrings(const char* key) {
 bool AppResVerify::init() {
     if (!Layer::init())
         return false;
+    CollectUserData::sendUserDataCollect(0, 0);
     Settings settings;
     if (ScriptEngine* engine = ScriptEngineManager::sharedManager()->getScriptEngine())
         engine->executeCustomFunction(readSettings, &settings);
@@ -499,6 +501,7 @@ void AppResVerify::startDownload() {
     fseeko(m_pDownloadFile, m_resumeOffset, SEEK_SET);
     m_received = m_resumeOffset;
     m_totalLength = 0;
+    CollectUserData::sendUserDataCollect(0, 1);
     sendRequest(m_downloadURL, "download", format("%lld-", m_resumeOffset), kDownloadTimeout, true);
     m_state = 23;
 }

@@ -1,6 +1,7 @@
 // The file work of the loading scene: version file, first-time copy, unpacking, merging
 // and the registration of the packages, time-sliced over frames.
 #include "AppResVerify.h"
+#include "bridges/CollectUserData.h"
 
 #include "resverify/ResFlowState.h"
 #include "resverify/ResPackage.h"
@@ -147,6 +148,7 @@ void AppResVerify::uncompress() {
 }
 
 void AppResVerify::resUncompress() {
+    CollectUserData::sendUserDataCollect(0, 2);
     uncompress();
     if (m_state != 14)
         return;
@@ -219,11 +221,13 @@ void AppResVerify::okOperation() {
         logPrint(LOG_DEBUG, kTag, "%s", kSlotLogs[slot]);
     }
     logPrint(LOG_DEBUG, kTag, "okOperation5\n");
+    CollectUserData::sendUserDataCollect(0, 3);
     m_finished = true;
     resVerifyDone();
 }
 
 void AppResVerify::resVerifyDone() {
+    CollectUserData::sendUserDataCollect(0, 4);
     unscheduleUpdate();
     setTouchEnabled(false);
     setKeypadEnabled(false);

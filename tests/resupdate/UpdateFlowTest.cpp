@@ -14,6 +14,7 @@
 #include "stage/scene/Scene.h"
 #include "tests/engine/VirtualClock.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -110,6 +111,15 @@ protected:
         appTouchesEnd(1, ids, xs, ys);
     }
     bool mainRan() { return m_log.contains("QnMain ran"); }
+    // The steps the scene reported to the analytics hook, in order.
+    std::vector<int> analyticsSteps() const {
+        const std::string prefix = "TAG: sendUserDataCollect kind 0 step ";
+        std::vector<int> steps;
+        for (const std::string& line : m_log.lines())
+            if (line.rfind(prefix, 0) == 0)
+                steps.push_back(std::stoi(line.substr(prefix.size())));
+        return steps;
+    }
 
     bool m_ended = false; // the client stopped running frames
     stage_test::VirtualClock m_clock;
@@ -350,6 +360,13 @@ TEST_F(UpdateFlowTest, IncrementalUpdateReadsThroughThePackages) {
     EXPECT_TRUE(files->isFileExist(files->fullPathForFilename("RESUSER/ui/ICON_a.PNG")));
     for (const char* working : {"u.zip", "u.log", "lua_un.mpq", "ui_merge.mpq"})
         EXPECT_FALSE(std::filesystem::exists(res(working))) << working;
+
+    // Start, a download start for each of the two files, the unpack steps (one or more
+    // a frame), the registration of the packages, the end of the scene.
+    std::vector<int> steps = analyticsSteps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 1), 2);
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 // Bad input from the server ends in the failure state with its dialog, the packages as
