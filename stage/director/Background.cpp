@@ -1,5 +1,6 @@
 #include "stage/director/Background.h"
 
+#include "stage/base/SaturatedCast.h"
 #include "stage/director/Director.h"
 #include "stage/platform/Log.h"
 
@@ -74,7 +75,7 @@ void Background::execute() {
         // Twice the remainder: the step after a sleep finds its interval used up and
         // runs at once, so two steps share each sleep.
         if (interval > elapsed)
-            clock->sleepMillis(static_cast<unsigned int>(2 * (interval - elapsed) * 1000));
+            clock->sleepMillis(saturatedInteger<unsigned int>(2 * (interval - elapsed) * 1000));
         last = now;
         log("background is alive!");
     }

@@ -4,6 +4,7 @@
 #include "stage/base/Array.h"
 #include "stage/base/Assert.h"
 #include "stage/base/AutoreleasePool.h"
+#include "stage/base/SaturatedCast.h"
 #include "stage/base/Touch.h"
 #include "stage/director/Application.h"
 #include "stage/director/EGLView.h"
@@ -405,7 +406,7 @@ void Director::setFontScale(float scale) {
 }
 
 float Director::getScaledFontSize(float size) const {
-    return static_cast<float>(static_cast<int>(m_fScaledCoef * size));
+    return static_cast<float>(saturatedInteger<int>(m_fScaledCoef * size));
 }
 
 float Director::getScaledContentLenRev(float len) const {

@@ -1,5 +1,6 @@
 #include "stage/io/TextImage.h"
 
+#include "stage/base/SaturatedCast.h"
 #include "stage/io/Image.h"
 #include "stage/io/Utf8.h"
 #include "stage/platform/Log.h"
@@ -94,7 +95,7 @@ bool renderTextImage(const std::string& text, const TextStyle& style, Image& ima
     }
     if (text.empty())
         return false;
-    const int maxWidth = static_cast<int>(style.dimensions.width);
+    const int maxWidth = saturatedInteger<int>(style.dimensions.width);
     std::vector<Line> lines;
     int lineHeight = 0;
     size_t begin = 0;
@@ -121,7 +122,7 @@ bool renderTextImage(const std::string& text, const TextStyle& style, Image& ima
     const int textHeight = lineHeight * static_cast<int>(lines.size());
     const int boxWidth = maxWidth > 0 ? maxWidth : textWidth;
     const int boxHeight =
-        style.dimensions.height > 0 ? static_cast<int>(style.dimensions.height) : textHeight;
+        style.dimensions.height > 0 ? saturatedInteger<int>(style.dimensions.height) : textHeight;
     if (boxWidth <= 0 || boxHeight <= 0 || !Image::isSizeAcceptable(boxWidth, boxHeight)) {
         logPrint(LOG_ERROR, kTag, "text box %dx%d cannot be rendered", boxWidth, boxHeight);
         return false;

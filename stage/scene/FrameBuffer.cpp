@@ -1,6 +1,7 @@
 #include "stage/scene/FrameBuffer.h"
 
 #include "stage/base/Assert.h"
+#include "stage/base/SaturatedCast.h"
 #include "stage/gl/GLError.h"
 #include "stage/gl/GLForeground.h"
 #include "stage/gl/GLStateCache.h"
@@ -33,7 +34,7 @@ void assertForeground() {
 }
 
 unsigned int pixels(float v) {
-    return v > 0 ? static_cast<unsigned int>(v + 0.5f) : 0;
+    return v > 0 ? saturatedInteger<unsigned int>(v + 0.5f) : 0;
 }
 
 unsigned int roundUpTo4(unsigned int v) {

@@ -1,5 +1,6 @@
 #include "stage/scene/LabelTTF.h"
 
+#include "stage/base/SaturatedCast.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/platform/Log.h"
 #include "stage/scene/SceneHost.h"
@@ -113,9 +114,10 @@ bool LabelTTF::updateTexture() {
         scale = 1;
     TextStyle style;
     style.fontName = m_fontName;
-    style.fontSize = static_cast<int>(director->getScaledFontSize(m_fFontSize));
-    style.dimensions = Size(static_cast<float>(static_cast<int>(m_tDimensions.width * scale)),
-                            static_cast<float>(static_cast<int>(m_tDimensions.height * scale)));
+    style.fontSize = saturatedInteger<int>(director->getScaledFontSize(m_fFontSize));
+    style.dimensions =
+        Size(static_cast<float>(saturatedInteger<int>(m_tDimensions.width * scale)),
+             static_cast<float>(saturatedInteger<int>(m_tDimensions.height * scale)));
     style.hAlignment = m_hAlignment;
     style.vAlignment = m_vAlignment;
 

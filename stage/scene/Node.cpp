@@ -3,6 +3,7 @@
 #include "stage/actions/Action.h"
 #include "stage/actions/ActionManager.h"
 #include "stage/base/Assert.h"
+#include "stage/base/SaturatedCast.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/MatrixStack.h"
@@ -604,11 +605,16 @@ void Node::getScissorClip(ScissorBox& current, ScissorBox& clip) {
     const Point scale = SceneHost::current()->getViewScale();
     p0 = Point(p0.x * scale.x, p0.y * scale.y);
     p1 = Point(p1.x * scale.x, p1.y * scale.y);
-    // Outward to whole pixels so that a partly covered pixel stays inside the clip.
-    clip = ScissorBox::fromCorners(static_cast<int>(std::floor(std::min(p0.x, p1.x))),
-                                   static_cast<int>(std::floor(std::min(p0.y, p1.y))),
-                                   static_cast<int>(std::ceil(std::max(p0.x, p1.x))),
-                                   static_cast<int>(std::ceil(std::max(p0.y, p1.y))));
+    // Outward to whole pixels so that a partly covered pixel stays inside the clip; a
+    // corner far outside any frame buffer (or not a number) is held where the box's
+    // sides still fit an int.
+    auto pixel = [](float v) {
+        constexpr float kFar = 16777216.0f;
+        return saturatedInteger<int>(std::max(-kFar, std::min(v, kFar)));
+    };
+    clip = ScissorBox::fromCorners(
+        pixel(std::floor(std::min(p0.x, p1.x))), pixel(std::floor(std::min(p0.y, p1.y))),
+        pixel(std::ceil(std::max(p0.x, p1.x))), pixel(std::ceil(std::max(p0.y, p1.y))));
 }
 
 void Node::setTransformer(NodeTransformer* transformer) {

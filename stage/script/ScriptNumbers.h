@@ -1,31 +1,14 @@
 #pragma once
 // Script numbers as the engine's integer types. A C++ cast of a double that is NaN, an
 // infinity or outside the target type's range is undefined, and scripts pass all of
-// them; every binding converts through here instead. The number is truncated toward
-// zero and saturated to the type's range; NaN gives 0.
-#include <cmath>
-#include <limits>
+// them; every binding converts through here instead, saturating (base/SaturatedCast.h).
+#include "stage/base/SaturatedCast.h"
+
 #include <lua.hpp>
 #include <tolua++.h>
 #include <type_traits>
 
 namespace stage {
-
-template <typename T> T saturatedInteger(double x) {
-    static_assert(std::is_integral<T>::value, "an integer type");
-    using Limits = std::numeric_limits<T>;
-    // Both bounds are exact as doubles: the lowest value is 0 or a negative power of
-    // two, and the one above the highest is a power of two.
-    constexpr double lowest = static_cast<double>(Limits::min());
-    constexpr double aboveHighest = static_cast<double>(Limits::max() / 2 + 1) * 2.0;
-    if (std::isnan(x))
-        return 0;
-    if (x <= lowest)
-        return Limits::min();
-    if (x >= aboveHighest)
-        return Limits::max();
-    return static_cast<T>(x);
-}
 
 // The script's number at index as T (not a number: 0).
 template <typename T> T scriptInteger(lua_State* L, int index) {
