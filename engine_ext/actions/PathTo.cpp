@@ -111,6 +111,11 @@ void PathBy::startWithTarget(ActionTarget* target) {
 // reverse them, and add them up again from the negated former first point.
 PathTo* PathBy::reverse() {
     std::vector<Point> points = m_points->points();
+    // setPoints may have left the path without points: nothing to turn round.
+    if (points.empty()) {
+        logPrint(LOG_ERROR, "PathTo", "reverse: the path has no points");
+        return nullptr;
+    }
     for (size_t i = points.size() - 1; i >= 1; --i)
         points[i] = points[i] - points[i - 1];
     std::reverse(points.begin(), points.end());

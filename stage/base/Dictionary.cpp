@@ -1,8 +1,8 @@
 #include "stage/base/Dictionary.h"
 
 #include "stage/base/Array.h"
-#include "stage/base/Assert.h"
 #include "stage/base/RetainedMap.h"
+#include "stage/platform/Log.h"
 
 namespace stage {
 namespace {
@@ -33,16 +33,25 @@ Ref* Dictionary::objectForKey(intptr_t key) const {
     return find(m_ints, key);
 }
 
+// A dictionary keeps one kind of key; scripts may try the other, which is refused.
+bool Dictionary::accepts(const Ref* object, bool stringKey) const {
+    const char* refusal = !object                            ? "no object"
+                          : stringKey && !m_ints.empty()     ? "this dictionary uses integer keys"
+                          : !stringKey && !m_strings.empty() ? "this dictionary uses string keys"
+                                                             : nullptr;
+    if (refusal)
+        logPrint(LOG_ERROR, "Dictionary", "setObject refused: %s", refusal);
+    return !refusal;
+}
+
 void Dictionary::setObject(Ref* object, const std::string& key) {
-    STAGE_ASSERT(object, "Invalid Argument!");
-    STAGE_ASSERT(m_ints.empty(), "this dictionary uses integer keys");
-    retainedMapPut(m_strings, key, object);
+    if (accepts(object, true))
+        retainedMapPut(m_strings, key, object);
 }
 
 void Dictionary::setObject(Ref* object, intptr_t key) {
-    STAGE_ASSERT(object, "Invalid Argument!");
-    STAGE_ASSERT(m_strings.empty(), "this dictionary uses string keys");
-    retainedMapPut(m_ints, key, object);
+    if (accepts(object, false))
+        retainedMapPut(m_ints, key, object);
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {

@@ -32,6 +32,8 @@ public:
     Array* allValues() const;
 
 private:
+    bool accepts(const Ref* object, bool stringKey) const;
+
     std::map<std::string, Ref*> m_strings;
     std::map<intptr_t, Ref*> m_ints;
 };

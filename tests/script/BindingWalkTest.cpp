@@ -103,6 +103,12 @@ TEST_F(BindingWalkTest, MisusesOfTheEngineAreRefused) {
          "DelayTime:create(1))",
          "nil"},
         {"local a = Array:create() a:addObject(Node:create()) return Sequence:create(a)", "nil"},
+        {"local a = PointArray:create() a:addControlPoint(Point:new(1, 1)) "
+         "local p = PathBy:create(1, a) p:setPoints(PointArray:create()) return p:reverse()",
+         "nil"},
+        {"local d = Dictionary:create() d:setObject(root, 'a') d:setObject(leaf, 1) "
+         "return d:count(), d:objectForKey(1)",
+         "1, nil"},
         {"local s = Sequence:createWithTwoActions(DelayTime:create(0), DelayTime:create(0)) "
          "return tolua.type(s)",
          "Sequence"},
