@@ -303,6 +303,8 @@ void AppResVerify::onHttpResponse(HttpClient*, HttpResponse* response) {
         return;
     if (m_connectingLabel)
         m_connectingLabel->setVisible(false);
+    if (m_spinner)
+        m_spinner->setVisible(false);
     if (response->getResponseCode() == 200)
         operationComplete(response);
     else

@@ -55,6 +55,8 @@ public:
     std::string getTipText() const;
     std::string getFirstTimeText() const;
     bool isFirstTimeVisible() const;
+    // The spinner beside the connecting label.
+    const stage::Sprite* getSpinner() const { return m_spinner; }
 
 private:
     // State machine.
@@ -103,6 +105,8 @@ private:
     void quit();
     // Every image file the scene shows.
     static const std::vector<std::string>& sceneImages();
+    // The spinner's frames and atlas leave the caches with the scene.
+    void releaseSpinnerFrames();
 
     static stage::Clock* clock();
     static int getMilliTime();
@@ -160,6 +164,7 @@ private:
     stage::LabelTTF* m_firstTimeLabel = nullptr;
     stage::LabelTTF* m_versionLabels[2] = {nullptr, nullptr};
     stage::LabelTTF* m_connectingLabel = nullptr;
+    stage::Sprite* m_spinner = nullptr;
     stage::Sprite* m_pressed = nullptr;
     stage::Point m_touchLast;
     bool m_tapCancelled = false;

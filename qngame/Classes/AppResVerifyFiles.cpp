@@ -236,4 +236,5 @@ void AppResVerify::resVerifyDone() {
     TextureCache* cache = TextureCache::sharedTextureCache();
     for (const std::string& image : sceneImages())
         cache->removeTextureForKey(FileUtils::sharedFileUtils()->fullPathForFilename(image));
+    releaseSpinnerFrames();
 }

@@ -5,15 +5,21 @@
 #include "resverify/ResFlowState.h"
 #include "resverify/ResTips.h"
 #include "stage/actions/Fade.h"
+#include "stage/actions/RepeatForever.h"
+#include "stage/base/Array.h"
 #include "stage/base/Touch.h"
 #include "stage/director/Director.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/gl/TextureCache.h"
 #include "stage/io/FileUtils.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/Animate.h"
+#include "stage/scene/Animation.h"
 #include "stage/scene/LabelTTF.h"
 #include "stage/scene/LayerColor.h"
 #include "stage/scene/Sprite.h"
+#include "stage/scene/SpriteFrame.h"
+#include "stage/scene/SpriteFrameCache.h"
 
 #include <cstdlib>
 
@@ -33,6 +39,9 @@ const char* const kConfirmBack = "assets/resverify/common_confirm_back.png";
 const char* const kYesButton = "assets/resverify/confirm_yes.png";
 const char* const kExitButton = "assets/resverify/confirm_exit.png";
 const char* const kQuitButton = "assets/resverify/tuichuyouxi.png";
+// A sprite-frame sheet with its atlas: the spinner shows its frames in name order.
+const char* const kSpinnerSheet = "assets/resverify/loading.cbp";
+constexpr float kSpinnerFrameTime = 0.2f;
 // A finger that moves further than this since its previous position is no tap.
 constexpr float kTapSlop = 2;
 
@@ -42,6 +51,23 @@ Sprite* makeSprite(const char* file) {
         if (Sprite* sprite = Sprite::create(file))
             return sprite;
     return Sprite::create();
+}
+
+// The spinner turning forever, or an empty sprite where the package lacks its sheet.
+Sprite* makeSpinner() {
+    SpriteFrameCache* cache = SpriteFrameCache::sharedSpriteFrameCache();
+    Array* frames = Array::create();
+    if (FileUtils::sharedFileUtils()->isFileExist(kSpinnerSheet) &&
+        cache->addSpriteFramesWithFile(kSpinnerSheet))
+        for (const std::string& name : cache->spriteFrameNamesFromFile(kSpinnerSheet))
+            frames->addObject(cache->spriteFrameByName(name));
+    if (frames->count() == 0)
+        return Sprite::create();
+    Sprite* spinner =
+        Sprite::createWithSpriteFrame(static_cast<SpriteFrame*>(frames->objectAtIndex(0)));
+    spinner->runAction(RepeatForever::create(
+        Animate::create(Animation::createWithSpriteFrames(frames, kSpinnerFrameTime))));
+    return spinner;
 }
 
 LabelTTF* makeLabel(Node* parent, float size, const Point& position, const Point& anchor,
@@ -62,6 +88,12 @@ const std::vector<std::string>& AppResVerify::sceneImages() {
         kYesButton,    kExitButton,   kQuitButton,
     };
     return images;
+}
+
+void AppResVerify::releaseSpinnerFrames() {
+    if (m_spinner && m_spinner->getTexture())
+        TextureCache::sharedTextureCache()->removeTexture(m_spinner->getTexture());
+    SpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(kSpinnerSheet);
 }
 
 void AppResVerify::buildScreen() {
@@ -101,6 +133,9 @@ void AppResVerify::buildScreen() {
     m_versionLabels[1]->setString(getResStrings("QN_RES_STRING_DOWNLOADING_CHECKING_VERSION"));
     m_connectingLabel = makeLabel(this, 18, Point(672, 72), Point(0, 1.0f));
     m_connectingLabel->setString(getResStrings("QN_RES_STRING_DOWNLOADING_CONNECTING"));
+    m_spinner = makeSpinner();
+    m_spinner->setPosition(Point(772, 82));
+    addChild(m_spinner, 2);
 
     m_confirmBack = makeSprite(kConfirmBack);
     m_confirmBack->setPosition(Point(265, 332));

@@ -3,10 +3,12 @@
 
 usage: make_resverify.py OUTPUT_DIR
 Writes the backgrounds (ui_bg.jpg, ui_bg_01.jpg ... ui_bg_06.jpg), the progress bar and
-its back, the dialog panel and its three buttons. The engine's image loader goes by the
+its back, the dialog panel and its three buttons, and the spinner: its frames packed into
+one atlas (loading.png) with the sprite-frame sheet that cuts them out (loading.cbp). The engine's image loader goes by the
 file's content, so the backgrounds are PNG data under the names the scene asks for.
 Every picture is a pure function of the pixel position.
 """
+import math
 import os
 import struct
 import sys
@@ -50,6 +52,45 @@ def button(width, height, normal, pressed):
     return row
 
 
+SPINNER_FRAMES = 8
+SPINNER_SIZE = 24
+
+
+def spinner_frame(index):
+    """A ring of dots whose brightest dot is dot index; RGBA rows of one frame."""
+    centre = (SPINNER_SIZE - 1) / 2
+    dots = []
+    for d in range(SPINNER_FRAMES):
+        angle = 2 * math.pi * d / SPINNER_FRAMES
+        age = (index - d) % SPINNER_FRAMES
+        dots.append((centre + 8 * math.sin(angle), centre - 8 * math.cos(angle),
+                     max(40, 255 - age * 40)))
+    rows = []
+    for y in range(SPINNER_SIZE):
+        row = bytearray()
+        for x in range(SPINNER_SIZE):
+            alpha = 0
+            for dx, dy, level in dots:
+                if (x - dx) ** 2 + (y - dy) ** 2 <= 6.25:
+                    alpha = level
+            row += bytes((255, 255, 255, alpha))
+        rows.append(bytes(row))
+    return rows
+
+
+def write_spinner(out):
+    """The frames side by side in one atlas, and the sheet naming them in playing order."""
+    frames = [spinner_frame(i) for i in range(SPINNER_FRAMES)]
+    write_png(os.path.join(out, "loading.png"), SPINNER_SIZE * SPINNER_FRAMES, SPINNER_SIZE,
+              lambda y: b"".join(frame[y] for frame in frames))
+    with open(os.path.join(out, "loading.cbp"), "w") as sheet:
+        sheet.write("# The resource check's spinner: frames in name order.\n")
+        sheet.write("texture loading.png\n")
+        for i in range(SPINNER_FRAMES):
+            sheet.write("frame loading_%02d %d 0 %d %d\n"
+                        % (i, i * SPINNER_SIZE, SPINNER_SIZE, SPINNER_SIZE))
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -67,6 +108,7 @@ def main():
     write_png(os.path.join(out, "confirm_yes.png"), 40, 40, button(40, 40, (40, 160, 60, 255), (20, 90, 30, 255)))
     write_png(os.path.join(out, "confirm_exit.png"), 40, 40, button(40, 40, (160, 60, 40, 255), (90, 30, 20, 255)))
     write_png(os.path.join(out, "tuichuyouxi.png"), 40, 40, button(40, 40, (120, 120, 120, 255), (60, 60, 60, 255)))
+    write_spinner(out)
 
 
 if __name__ == "__main__":

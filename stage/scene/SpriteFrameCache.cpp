@@ -217,6 +217,14 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetFile) 
     m_sheets.erase(sheet);
 }
 
+std::vector<std::string>
+SpriteFrameCache::spriteFrameNamesFromFile(const std::string& sheetFile) const {
+    auto sheet = m_sheets.find(FileUtils::sharedFileUtils()->fullPathForFilename(sheetFile));
+    if (sheet == m_sheets.end())
+        return {};
+    return std::vector<std::string>(sheet->second.begin(), sheet->second.end());
+}
+
 void SpriteFrameCache::removeSpriteFrames() {
     retainedMapClear(m_frames);
     m_sheets.clear();

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -44,6 +45,8 @@ public:
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& sheetFile);
+    // The names of the frames a loaded sheet added, in name order.
+    std::vector<std::string> spriteFrameNamesFromFile(const std::string& sheetFile) const;
     void removeSpriteFrames();
     // Drops frames that nobody else retains.
     void removeUnusedSpriteFrames();

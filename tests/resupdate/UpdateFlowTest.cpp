@@ -12,9 +12,11 @@
 #include "stage/director/Director.h"
 #include "stage/io/FileUtils.h"
 #include "stage/scene/Scene.h"
+#include "stage/scene/Sprite.h"
 #include "tests/engine/VirtualClock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -160,6 +162,40 @@ TEST_F(UpdateFlowTest, EmptyListsGoStraightToTheGame) {
     EXPECT_EQ(state(), 30);
     EXPECT_EQ(m_server.awaitRequests("packages=0", 1), 1u);
     EXPECT_EQ(m_server.awaitRequests("pck=0", 1), 1u);
+    // The answer hid the spinner.
+    EXPECT_FALSE(scene()->getSpinner()->isVisible());
+}
+
+// While no answer has come, the spinner beside the connecting label shows the frames of
+// its sheet in name order, 0.2 s (four frames of 50 ms) each, over and over.
+TEST_F(UpdateFlowTest, SpinnerTurnsWhileTheQueryIsUnanswered) {
+    m_app.writeFile("assets/resverify/loading.cbp", "texture loading.png\n"
+                                                    "frame b 10 0 10 10\n"
+                                                    "frame c 20 0 10 10\n"
+                                                    "frame a 0 0 10 10\n");
+    m_app.writePicture("assets/resverify/loading.png", 30, 10, 0xffffffff);
+    m_server.addVersion("v1", "latest_version = 7\n");
+    ASSERT_TRUE(m_server.start({"hang:packages"}));
+    ASSERT_TRUE(start());
+    const stage::Sprite* spinner = scene()->getSpinner();
+    EXPECT_EQ(spinner->getPosition(), stage::Point(772, 82));
+    // The frame shown, frame after frame, as runs of one frame's x in the atlas.
+    std::vector<std::pair<float, int>> runs;
+    for (int i = 0; i < 40; ++i) {
+        const float x = spinner->getTextureRect().origin.x;
+        if (runs.empty() || runs.back().first != x)
+            runs.push_back({x, 0});
+        ++runs.back().second;
+        ASSERT_TRUE(m_app.host().runFrame());
+    }
+    EXPECT_TRUE(spinner->isVisible());
+    ASSERT_GE(runs.size(), 9u);
+    for (size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].first, std::fmod(runs[i - 1].first + 10, 30)) << i;
+        if (i + 1 < runs.size()) { // whole runs: the first and the last are cut
+            EXPECT_NEAR(runs[i].second, 4, 1) << i;
+        }
+    }
 }
 
 // A partly downloaded file resumes 256 bytes before its end, or at its end when it is
