@@ -12,7 +12,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QN_DEMO_BUILD:-$ROOT/build/release}"
 OUT="${QN_DEMO_OUT:-$ROOT/out/demo}"
-FRAMES="${QN_DEMO_FRAMES:-420}"
+FRAMES="${QN_DEMO_FRAMES:-660}"
 EVERY="${QN_DEMO_CAPTURE_EVERY:-15}"
 PORT="${QN_DEMO_PORT:-0}" # 0: any free port
 SCENARIO="$ROOT/tools/devserver/scenarios/demo.txt"

@@ -1,7 +1,7 @@
 // A tiled map drawn headless against reference pictures: the first view, a glide that
 // streams tiles in (asynchronously) and out, a jump back (synchronous), and the debug
-// overlays. The references are redrawn by running the test with QN_WRITE_MAP_REFERENCES
-// set (they are written instead of compared).
+// overlays.
+#include "MapReference.h"
 #include "MapTestFiles.h"
 #include "MapWriter.h"
 
@@ -15,7 +15,6 @@
 #include "stage/io/Image.h"
 #include "stage/scene/Layer.h"
 
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -89,24 +88,7 @@ protected:
 
     int tilesShown() const { return static_cast<int>(m_map->getMapLayer(0)->getChildrenCount()); }
 
-    void expectReference(const char* name) {
-        const std::string path = std::string(QN_SOURCE_DIR "/tests/map/reference/") + name;
-        if (std::getenv("QN_WRITE_MAP_REFERENCES")) {
-            stage::Image drawn;
-            ASSERT_TRUE(drawn.initWithRawData(m_frame.data(), m_width, m_height, true, false));
-            ASSERT_TRUE(drawn.saveToPNG(path));
-            return;
-        }
-        stage::Image reference;
-        ASSERT_TRUE(reference.initWithImageFile(path)) << path;
-        ASSERT_EQ(reference.getWidth(), m_width);
-        ASSERT_EQ(reference.getHeight(), m_height);
-        ASSERT_EQ(reference.getDataLen(), m_frame.size());
-        int differing = 0;
-        for (size_t i = 0; i < m_frame.size(); ++i)
-            differing += std::abs(int(m_frame[i]) - int(reference.getData()[i])) > 8;
-        EXPECT_EQ(differing, 0) << name;
-    }
+    void expectReference(const char* name) { expectMapReference(m_frame, m_width, m_height, name); }
 
     // The colour at a map point in the last frame.
     stage::Color4B at(float x, float y) const {

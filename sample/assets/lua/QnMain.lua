@@ -1,6 +1,7 @@
 -- The sample game's main module. Its screen: the account's roles from the game server, the
 -- modules of the game loading behind a progress bar, and a chat line passed through the
--- keyword filter, over a looping theme. Taps anywhere put the next chat line, with a blip.
+-- keyword filter, over a looping theme. Taps anywhere put the next chat line, with a blip;
+-- a few seconds after the login the player walks into the town (lua/demo/Town).
 local Style = require("lua/demo/Style")
 local Panel = require("lua/demo/Panel")
 local ProgressBar = require("lua/demo/ProgressBar")
@@ -76,6 +77,18 @@ local function showStatus(text)
     status:setString(text)
 end
 
+-- Seconds between the login and the walk into the town: time for the chat taps.
+local TOWN_DELAY = 5
+
+local function enterTownLater()
+    local scheduler = director:getScheduler()
+    local entry
+    entry = scheduler:scheduleScriptFunc(function()
+        scheduler:unscheduleScriptEntry(entry)
+        require("lua/demo/Town").enter()
+    end, TOWN_DELAY, false)
+end
+
 local function startGame()
     local Server = require("lua/demo/Server")
     local RoleBoard = require("lua/demo/RoleBoard")
@@ -88,6 +101,7 @@ local function startGame()
                                    Server.port, count)
         showStatus(text)
         chat:say("Borin", "welcome back! ready to beat that noob of a boss?")
+        enterTownLater()
         Server.ping(function(delay)
             print(string.format("QnMain: network delay %d ms", delay))
             showStatus(string.format("%s, network delay %d ms", text, delay))

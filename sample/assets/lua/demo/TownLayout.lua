@@ -1,0 +1,19 @@
+-- The town map's layout, in cells counted from the map's top left. The map builder's
+-- description is drawn from this file (sample/map/make_town.py reads it), and the walk
+-- scene gives its blocks to the path finder as walls, so the two never disagree.
+return {
+    file = "map/town.map",
+    sheet = "map/town.png",
+    columns = 40,
+    rows = 24,
+    cell = 32,
+    start = {col = 2, row = 21},
+    goal = {col = 37, row = 2},
+    blocks = {
+        {col = 6, row = 3, cols = 5, rows = 4, kind = "house"},
+        {col = 15, row = 9, cols = 8, rows = 6, kind = "pond"},
+        {col = 27, row = 0, cols = 4, rows = 12, kind = "house"},
+        {col = 4, row = 16, cols = 14, rows = 2, kind = "hedge"},
+        {col = 30, row = 15, cols = 7, rows = 5, kind = "pond"},
+    },
+}
