@@ -8,8 +8,12 @@
 #include "stage/gl/Texture2D.h"
 #include "stage/scene/CanvasConfig.h"
 
+#include <string>
+
 namespace stage {
 
+namespace {
+// The vertex position in units of the content width ("u_absolute") as v_posCoord.
 const char* const kCanvasPositionVert = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
@@ -23,6 +27,7 @@ void main() {
     v_posCoord = a_position.xy / u_absolute;
 }
 )";
+} // namespace
 
 Canvas* Canvas::create() {
     return createAutoreleased<Canvas>([](Canvas* c) { return c->init(); });
@@ -42,20 +47,52 @@ void Canvas::setShaderProgram(GLProgram* program) {
     assignRetained(m_pShaderProgram, program);
 }
 
-GLProgram* Canvas::registeredProgram(const char* key, const char* vertexSource,
-                                     const char* fragmentSource) {
+bool Canvas::initWithProgram(const char* key, Vertex vertex, const char* precision,
+                             const char* fragmentBody) {
+    if (!Canvas::init())
+        return false;
     ShaderCache* cache = ShaderCache::sharedShaderCache();
-    if (GLProgram* program = cache->programForKey(key))
-        return program;
-    return cache->addProgram(vertexSource, fragmentSource,
-                             kVertexAttribFlag_Position | kVertexAttribFlag_TexCoords, key);
+    GLProgram* program = cache->programForKey(key);
+    if (!program) {
+        const bool position = vertex == Vertex::Position;
+        const std::string fragment = std::string("#ifdef GL_ES\nprecision ") + precision +
+                                     " float;\n#endif\n"
+                                     "varying vec2 v_texCoord;\n" +
+                                     (position ? "varying vec2 v_posCoord;\n" : "") +
+                                     "uniform sampler2D u_texture;\n"
+                                     "uniform vec4 u_color;\n" +
+                                     fragmentBody;
+        program = cache->addProgram(position ? kCanvasPositionVert : kPositionTextureVertSource,
+                                    fragment.c_str(),
+                                    kVertexAttribFlag_Position | kVertexAttribFlag_TexCoords, key);
+    }
+    if (!program)
+        return false;
+    setShaderProgram(program);
+    return true;
+}
+
+void Canvas::setUniform1i(const char* name, int value) {
+    m_pShaderProgram->setUniformLocationWith1i(m_pShaderProgram->getUniformLocation(name), value);
+}
+
+void Canvas::setUniform1f(const char* name, float value) {
+    m_pShaderProgram->setUniformLocationWith1f(m_pShaderProgram->getUniformLocation(name), value);
+}
+
+void Canvas::setUniform2f(const char* name, float a, float b) {
+    m_pShaderProgram->setUniformLocationWith2f(m_pShaderProgram->getUniformLocation(name), a, b);
+}
+
+void Canvas::setUniform4f(const char* name, const float values[4]) {
+    m_pShaderProgram->setUniformLocationWith4fv(m_pShaderProgram->getUniformLocation(name), values,
+                                                1);
 }
 
 void Canvas::configProgramUniform(CanvasConfig* config) {
     float color[4];
     config->getExternalColorv(color);
-    m_pShaderProgram->setUniformLocationWith4fv(m_pShaderProgram->getUniformLocation("u_color"),
-                                                color, 1);
+    setUniform4f("u_color", color);
 }
 
 void Canvas::paint(CanvasConfig* config) {

@@ -26,17 +26,22 @@ public:
     virtual bool init();
 
 protected:
-    // The program registered under key, built from the sources on first use (programs
-    // live for the process, rebuilt after a context loss by the shader cache).
-    static GLProgram* registeredProgram(const char* key, const char* vertexSource,
-                                        const char* fragmentSource);
+    enum class Vertex { Texture, Position };
+    // The base init, then the program registered under key, built on first use from the
+    // vertex shader and a fragment shader of the given precision whose body follows the
+    // common declarations (v_texCoord, u_texture, u_color; v_posCoord with the position
+    // vertex shader). Programs live for the process and are rebuilt after a context loss
+    // by the shader cache.
+    bool initWithProgram(const char* key, Vertex vertex, const char* precision,
+                         const char* fragmentBody);
+    // Uniforms of the canvas's program by name (locations cached by the program).
+    void setUniform1i(const char* name, int value);
+    void setUniform1f(const char* name, float value);
+    void setUniform2f(const char* name, float a, float b);
+    void setUniform4f(const char* name, const float values[4]);
 
 private:
     GLProgram* m_pShaderProgram = nullptr;
 };
-
-// The vertex shader of the effects that need the vertex position in units of the
-// content width ("u_absolute"), passed on as v_posCoord.
-extern const char* const kCanvasPositionVert;
 
 } // namespace stage
