@@ -92,6 +92,14 @@ Texture2D* FrameBuffer::getRenderTextureAt(unsigned int index) {
     return index < stack.textures.size() ? stack.textures[index] : nullptr;
 }
 
+bool FrameBuffer::fitsTexture(const Size& size) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const float limit = static_cast<float>(maxSize);
+    // Written so that a NaN does not fit either.
+    return size.width <= limit && size.height <= limit;
+}
+
 void FrameBuffer::purgeRenderTextures() {
     RenderTextureStack& stack = renderStack();
     STAGE_ASSERT(stack.top == 0, "top error!");

@@ -24,6 +24,9 @@ public:
     static unsigned int getRenderTextureStackSize();
     static unsigned int getRenderTextureStackTop();
     static Texture2D* getRenderTextureAt(unsigned int index);
+    // Whether a frame of that size fits a texture (GL's largest size; an empty frame
+    // takes one pixel).
+    static bool fitsTexture(const Size& size);
     // Drops the stack's textures (when the engine shuts down with its context).
     static void purgeRenderTextures();
 

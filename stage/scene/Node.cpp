@@ -349,11 +349,14 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    // A running action may hold the last reference: stay alive until the end.
+    retain();
     stopAllActions();
     unscheduleAllSelectors();
     if (m_pChildren)
         for (unsigned int i = 0; i < m_pChildren->count(); ++i)
             childAt(m_pChildren, i)->cleanup();
+    release();
 }
 
 // ---- Drawing ----
@@ -441,10 +444,15 @@ void Node::setCanvas(Canvas* canvas) {
 }
 
 FrameBuffer* Node::readyFrameBuffer() {
-    FrameBuffer* frameBuffer = FrameBuffer::create();
     Size size = m_obContentSize;
     if (m_bPixelLevel)
         size = SceneHost::current()->getWindowSizeFromAbstractSize(size);
+    // The content size comes from scripts: a picture no texture can hold is refused.
+    if (!FrameBuffer::fitsTexture(size)) {
+        logPrint(LOG_ERROR, "Node", "no image of %gx%g can be made", size.width, size.height);
+        return nullptr;
+    }
+    FrameBuffer* frameBuffer = FrameBuffer::create();
     frameBuffer->setFrameSize(size);
     return frameBuffer;
 }
@@ -453,11 +461,14 @@ void Node::allocProxiTexture(bool force) {
     if (m_pProxiTexture && !m_bProxiRealloc && !force)
         return;
     releaseAndClear(m_pProxiTexture);
-    const bool antialias = !m_bPixelLevel;
-    m_pProxiTexture = retained(readyFrameBuffer()->generateTexture(antialias));
-    keepRepainted(m_pProxiTexture, true, antialias);
     m_bProxiRealloc = false;
     m_bProxiDirty = true;
+    FrameBuffer* frameBuffer = readyFrameBuffer();
+    if (!frameBuffer)
+        return;
+    const bool antialias = !m_bPixelLevel;
+    m_pProxiTexture = retained(frameBuffer->generateTexture(antialias));
+    keepRepainted(m_pProxiTexture, true, antialias);
 }
 
 void Node::paintImageOnTexture(Texture2D* texture, FrameBuffer* frameBuffer) {
@@ -474,13 +485,18 @@ void Node::paintImageOnTexture(Texture2D* texture, FrameBuffer* frameBuffer) {
 void Node::updateProxiTexture() {
     if (!m_pProxiTexture || !m_bProxiDirty)
         return;
+    FrameBuffer* frameBuffer = readyFrameBuffer();
+    if (!frameBuffer)
+        return;
     // Cleared first: a context lost while painting marks it dirty again.
     m_bProxiDirty = false;
-    paintImageOnTexture(m_pProxiTexture, readyFrameBuffer());
+    paintImageOnTexture(m_pProxiTexture, frameBuffer);
 }
 
 Texture2D* Node::makeImage() {
     FrameBuffer* frameBuffer = readyFrameBuffer();
+    if (!frameBuffer)
+        return nullptr;
     Texture2D* texture = frameBuffer->generateTexture(true);
     paintImageOnTexture(texture, frameBuffer);
     keepRepainted(texture, false, true);

@@ -119,7 +119,8 @@ public:
     virtual void updateProxiTexture();
     virtual void allocProxiTexture(bool force);
     virtual void cleanProxiTexture();
-    // A new texture (autoreleased) holding the node and its children as drawn now.
+    // A new texture (autoreleased) holding the node and its children as drawn now; null
+    // (logged) when no texture can hold the content size.
     virtual Texture2D* makeImage();
     virtual bool getLazyPaint() const { return m_bLazyPaint; }
     virtual void setLazyPaint(bool lazy);
@@ -128,7 +129,8 @@ public:
     virtual void setCanvas(Canvas* canvas);
     // Describes what the canvas draws: the node's proxy texture over its content size.
     virtual void updateCanvasConfig(CanvasConfig* config);
-    // A frame buffer of the node's content size (window pixels at pixel level).
+    // A frame buffer of the node's content size (window pixels at pixel level); null
+    // (logged) when no texture can hold it.
     virtual FrameBuffer* readyFrameBuffer();
     virtual void paintImageOnTexture(Texture2D* texture, FrameBuffer* frameBuffer);
     // The node's picture changed: its own and every ancestor's proxy must be repainted.

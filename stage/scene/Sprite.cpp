@@ -482,6 +482,16 @@ void Sprite::paint() {
     Node::paint();
 }
 
+void Sprite::display() {
+    // Inside a batch the sprite is a quad of the batch's atlas: an image of the sprite
+    // alone cannot be drawn.
+    if (m_pobBatchNode) {
+        logPrint(LOG_WARN, kTag, "a batched sprite is drawn by its batch node only");
+        return;
+    }
+    Node::display();
+}
+
 void Sprite::updateCanvasConfig(CanvasConfig* config) {
     // With children the picture is the whole subtree: the node's proxy texture.
     if (getChildrenCount() > 0) {

@@ -107,6 +107,7 @@ public:
     using Node::removeChild;
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void paint() override;
+    void display() override;
     void draw() override;
     // A sprite without children gives its canvas its own texture region, flips and
     // colour; with children, the node's proxy texture.

@@ -4,6 +4,7 @@
 #include "stage/director/Director.h"
 #include "stage/gl/MatrixStack.h"
 #include "stage/scene/Sprite.h"
+#include "stage/scene/SpriteBatchNode.h"
 
 #include <GLES2/gl2.h>
 
@@ -104,6 +105,20 @@ TEST_F(FrameBufferTest, SnapshotAndPixelReadBackAreByteExact) {
     EXPECT_TRUE(nearColor(pixel(6, 6), kGreen, 0));
     EXPECT_TRUE(nearColor(pixel(1, 1), kBlue, 0));
     EXPECT_TRUE(nearColor(pixel(6, 1), kWhite, 0));
+}
+
+TEST_F(FrameBufferTest, ABatchedSpriteAloneGivesAClearSnapshot) {
+    Texture2D* texture = makeTexture(quadrantPixels(), 2, 2);
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint(Point(0, 0));
+    batch->addChild(sprite);
+    batch->setContentSize(Size(2, 2));
+    Texture2D* image = sprite->makeImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(texturePixels(image), std::vector<uint8_t>(2 * 2 * 4, 0));
+    // The batch itself draws it.
+    EXPECT_EQ(texturePixels(batch->makeImage()), quadrantPixels());
 }
 
 TEST_F(FrameBufferTest, CopyTextureFillsTheFrameRegionOfItsTarget) {

@@ -3,6 +3,7 @@
 
 #include "stage/director/Director.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace stage;
@@ -157,4 +158,17 @@ TEST_F(ProxyTextureTest, CleaningTheProxyReallocatesItAtTheNewContentSize) {
     render(m_root);
     ASSERT_NE(m_panel->getProxiTexture(), nullptr);
     EXPECT_EQ(m_panel->getProxiTexture()->getPixelsWide(), 20u);
+}
+
+TEST_F(ProxyTextureTest, AContentSizeNoTextureCanHoldGivesNoImageAndDrawsNormally) {
+    const Size sizes[] = {Size(1e9f, 4), Size(4, std::nanf("")), Size(1e30f, 1e30f)};
+    for (const Size& size : sizes) {
+        Node* node = quadrantNode(8);
+        node->setContentSize(size);
+        EXPECT_EQ(node->makeImage(), nullptr) << size.width << "x" << size.height;
+        node->setLazyPaint(true);
+        for (int frame = 0; frame < 4; ++frame)
+            EXPECT_EQ(render(node), 4u);
+        EXPECT_EQ(node->getProxiTexture(), nullptr);
+    }
 }
