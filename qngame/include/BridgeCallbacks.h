@@ -8,6 +8,9 @@ void bridgeThirdLoginCallBack(int code, const std::string& text, int value);
 void bridgeThirdPayCallBack(int code, const std::string& text, float amount, int value,
                             const std::string& text2);
 void bridgeThirdOrderVipCallBack(int code, const std::string& text, int value);
+// The player switched accounts in the SDK's own view: the script global function
+// "ThirdSDKSwitchUser" runs, with no arguments.
+void bridgeThirdSwitchUser();
 void bridgeOfficialRegistCallBack(int code, const std::string& text);
 void bridgeOfficialLoginCallBack(int code, const std::string& text1, const std::string& text2);
 void bridgeOfficialPayCallBack(int code, const std::string& text, int value);

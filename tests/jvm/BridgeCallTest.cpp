@@ -1,5 +1,6 @@
 // The bridge operations reach the SDK classes' Java methods, by their exact names and
 // signatures, with their arguments; without a VM they do what they do without Java.
+#include "JniText.h"
 #include "JvmHarness.h"
 #include "bridges/BridgeHandlers.h"
 #include "bridges/JavaStaticCall.h"
@@ -8,6 +9,9 @@
 #include "bridges/QnGameThirdQPlus.h"
 #include "bridges/QnGameThirdSDK.h"
 #include "bridges/QnGameThirdSDKUMeng.h"
+#include "bridges/StageHelper.h"
+#include "bridges/TalkingDataGA.h"
+#include "bridges/TalkingDataVirtualCurrency.h"
 #include "stage/platform/JniSupport.h"
 
 #include <functional>
@@ -61,22 +65,44 @@ const Case kCases[] = {
     {[] { QnGameThirdQPlus::downloadRes("a.amr", nullptr, 15); }, "downloadRes a.amr null"},
     {[] { QnGameThirdQPlus::startPlayVoice("a.amr", 16); }, "startPlayVoice a.amr"},
     {[] { QnGameThirdQPlus::stopPlayVoice(); }, "stopPlayVoice"},
+    // Texts reach Java as the characters they stand for, four-byte ones too; bytes that are
+    // not UTF-8 become U+FFFD instead of reaching the VM.
+    {[] { QnGameThirdSDK::QnGameThirdSDKSubmitExtendData("\xf0\x9f\x98\x80 a\xff\xc3"); },
+     "QnGameThirdSDKSubmitExtendData \xf0\x9f\x98\x80 a\xef\xbf\xbd\xef\xbf\xbd"},
+    {[] { vibrateJNI(1500); }, "vibrate 1500"},
+    {[] { vibrateWithPatternJNI(5000000000LL, -1); }, "vibrateWithPattern 5000000000 -1"},
+    {[] { cancelVibrateJNI(); }, "cancelVibrate"},
+    {[] { StagexOnEvent("e1"); }, "StagexOnEvent e1"},
+    {[] { StagexOnEventBegin("e2"); }, "StagexOnEventBegin e2"},
+    {[] { StagexOnEventEnd("e3"); }, "StagexOnEventEnd e3"},
+    {[] { StageSessionContinueMillis(30000); }, "StageSessionContinueMillis 30000"},
+    {[] { StageReportError(nullptr); }, "StageReportError null"},
+    {[] { StageOnEventAtt("e4", "a"); }, "StageOnEventAtt e4 a"},
+    {[] { StageOnEventDuration("e5", -7); }, "StageOnEventDuration e5 -7"},
+    {[] { StageOnEventDurationAtt("e6", "b", 8); }, "StageOnEventDurationAtt e6 b 8"},
+    {[] { QnGameThirdLogin(); }, "QnGameThirdLogin"},
+    {[] { QnGameThirdPay("p", 3); }, "QnGameThirdPay p 3"},
+    {[] { TalkingDataVirtualCurrency::onChargeRequst("o1", "gold", 6.5, "CNY", 65, nullptr); },
+     "onChargeRequest o1 gold 6.5 CNY 65.0 null"},
+    // An event takes the attributes gathered before it, and only those.
+    {[] {
+         TalkingDataGA::insert("level", "3");
+         TalkingDataGA::insert("name", "x");
+         TalkingDataGA::insert("name", "\xe9\x87\x91");
+         TalkingDataGA::insert(nullptr, "dropped");
+         TalkingDataGA::onEventNative("startGame");
+         TalkingDataGA::onEventNative("again");
+     },
+     "onEvent startGame {level=3, name=\xe9\x87\x91}\nonEvent again {}"},
 };
 
 // The lines the stand-ins recorded since the last take.
 std::string takeCalls(JNIEnv* env) {
-    jclass calls = env->FindClass("net/harrowfen/bridgetest/Calls");
-    if (!calls)
-        return "no Calls class: " + jvm::takeException(env);
-    jmethodID take = env->GetStaticMethodID(calls, "take", "()Ljava/lang/String;");
-    auto text = static_cast<jstring>(env->CallStaticObjectMethod(calls, take));
-    if (env->ExceptionCheck() || !text)
+    jstring text = jvm::takeRecordedCalls(env);
+    if (!text)
         return "Calls.take failed: " + jvm::takeException(env);
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    std::string result = chars;
-    env->ReleaseStringUTFChars(text, chars);
+    std::string result = utf8FromJava(env, text);
     env->DeleteLocalRef(text);
-    env->DeleteLocalRef(calls);
     return result;
 }
 
@@ -106,6 +132,9 @@ TEST(BridgeCalls, EachOperationReachesItsJavaMethodWithItsArguments) {
     EXPECT_STREQ(unid, "unid-3") << "the text outlives the call";
     EXPECT_STREQ(QnGameDeviceInfo::QnGameGetUnid(0), "");
     EXPECT_EQ(takeCalls(env), "getUnid 3\ngetUnid 0\n");
+    EXPECT_EQ(StageOnEventDuration("d", 1), 4);
+    EXPECT_EQ(StageOnEventDurationAtt("d", "a", 1), 5);
+    takeCalls(env);
     for (const Case& c : kCases) {
         c.call();
         EXPECT_EQ(takeCalls(env), std::string(c.recorded) + "\n");
@@ -119,6 +148,8 @@ TEST(BridgeCalls, WithoutAJavaVmLookupsFailAndRequestsStillKeepTheirHandlers) {
     EXPECT_EQ(QnGameThirdSDK::QnGameGetThirdPlat(), 1);
     EXPECT_EQ(QnGameThirdSDK::QnGameGetThirdPlatType(), 0);
     EXPECT_STREQ(QnGameDeviceInfoName::QnGameDeviceInfo::QnGameGetUnid(1), "NOT_ANDROID");
+    EXPECT_EQ(StageOnEventDuration("d", 1), 0);
+    EXPECT_EQ(StageOnEventDurationAtt("d", "a", 1), 0);
     for (const Case& c : kCases)
         c.call();
     const BridgeHandlers& handlers = BridgeHandlers::shared();

@@ -4,9 +4,6 @@
 #include "QnThread/QnMainRunQueue.h"
 #include "QnThread/QnNsThread.h"
 #include "ScriptTestEngine.h"
-#include "bridges/QnGameOfficalSDK.h"
-#include "bridges/QnGameThirdQPlus.h"
-#include "bridges/QnGameThirdSDK.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -19,6 +16,7 @@ extern "C" {
 QN_NATIVE(THIRD(QnGameThirdSDKLoginCallBack), jint, jstring, jint)
 QN_NATIVE(THIRD(QnGameThirdSDKPayCallBack), jint, jstring, jfloat, jint, jstring)
 QN_NATIVE(THIRD(QnGameThirdSDKorderVIPCallBack), jint, jstring, jint)
+void THIRD(QnGameThirdSDKSwitchUser)(JNIEnv*, jclass);
 QN_NATIVE(OFFICAL(QnGameOfficalSDKRegistCallBack), jint, jstring)
 QN_NATIVE(OFFICAL(QnGameOfficalSDKLoginCallBack), jint, jstring, jstring)
 QN_NATIVE(OFFICAL(QnGameOfficalSDKPayCallBack), jint, jstring, jint)
@@ -28,10 +26,6 @@ QN_NATIVE(QPLUS(singleChatCallback), jint, jlong, jint, jstring, jstring, jstrin
 QN_NATIVE(QPLUS(roomChatCallback), jint, jlong, jint, jstring, jstring, jstring, jstring)
 QN_NATIVE(QPLUS(onProgressUpdate), jstring, jfloat)
 }
-
-using QnGameOfficalSDKName::QnGameOfficalSDK;
-using QnGameThirdQPlusName::QnGameThirdQPlus;
-using QnGameThirdSDKName::QnGameThirdSDK;
 
 namespace {
 
@@ -87,7 +81,9 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
                        {"QnGameThirdSDKPayCallBack", "(ILjava/lang/String;FILjava/lang/String;)V",
                         reinterpret_cast<void*>(THIRD(QnGameThirdSDKPayCallBack))},
                        {"QnGameThirdSDKorderVIPCallBack", codeTextInt,
-                        reinterpret_cast<void*>(THIRD(QnGameThirdSDKorderVIPCallBack))}});
+                        reinterpret_cast<void*>(THIRD(QnGameThirdSDKorderVIPCallBack))},
+                       {"QnGameThirdSDKSwitchUser", "()V",
+                        reinterpret_cast<void*>(THIRD(QnGameThirdSDKSwitchUser))}});
     ASSERT_NE(third, nullptr) << jvm::takeException(env);
     jclass offical =
         callBackClass(env, "net/harrowfen/offical/QnGameOfficalSDKCallBack",
@@ -113,26 +109,29 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
     ScriptTestEngine script;
     ASSERT_EQ(script.run("seen = {}\n"
                          "function answer(name) return function(...)\n"
-                         "  seen[#seen + 1] = name .. ' ' .. table.concat({...}, ' ') end end"),
+                         "  seen[#seen + 1] = name .. ' ' .. table.concat({...}, ' ') end end\n"
+                         "function ThirdSDKSwitchUser(...) seen[#seen + 1] = 'switch ' .. "
+                         "select('#', ...) end"),
               "");
-    QnGameThirdSDK::QnGameThirdSDKLogin(script.handler("answer('login')"));
-    QnGameThirdSDK::QnGameThirdSDKPay(1, 2, 3, "a", "b", "c", nullptr,
-                                      script.handler("answer('pay')"));
-    QnGameThirdSDK::QnGameThirdSDKorderVIP(script.handler("answer('vip')"));
-    QnGameOfficalSDK::QnGameOfficalSDKRegist("u", "p", script.handler("answer('oregist')"));
-    QnGameOfficalSDK::QnGameOfficalSDKLogin("u", "p", script.handler("answer('ologin')"));
-    QnGameOfficalSDK::QnGameOfficalSDKPay(1, 2, "t", script.handler("answer('opay')"));
-
-    QnGameThirdQPlus::login("me", script.handler("answer('clogin')"));
-    QnGameThirdQPlus::setNewMsgListener(script.handler("answer('single')"),
-                                        script.handler("answer('room')"));
-    QnGameThirdQPlus::downloadRes("v.amr", "dir", script.handler("answer('res')"));
+    // The requests go through the script bindings, as the game makes them.
+    ASSERT_EQ(script.run("QnGameThirdSDK:QnGameThirdSDKLogin(answer('login'))\n"
+                         "QnGameThirdSDK:QnGameThirdSDKPay(1, 2, 3, 'a', 'b', 'c', nil, "
+                         "answer('pay'))\n"
+                         "QnGameThirdSDK:QnGameThirdSDKorderVIP(answer('vip'))\n"
+                         "QnGameOfficalSDK:QnGameOfficalSDKRegist('u', 'p', answer('oregist'))\n"
+                         "QnGameOfficalSDK:QnGameOfficalSDKLogin('u', 'p', answer('ologin'))\n"
+                         "QnGameOfficalSDK:QnGameOfficalSDKPay(1, 2, 't', answer('opay'))\n"
+                         "QnGameThirdQPlus:login('me', answer('clogin'))\n"
+                         "QnGameThirdQPlus:setNewMsgListener(answer('single'), answer('room'))\n"
+                         "QnGameThirdQPlus:downloadRes('v.amr', 'dir', answer('res'))"),
+              "");
 
     jstring text = env->NewStringUTF("ok");
     fire(env, third, "loginFromThread", codeTextInt, 0, text, 42);
     fire(env, third, "payFromThread", "(ILjava/lang/String;FILjava/lang/String;)V", 1, text, 2.5, 6,
          nullptr);
     fire(env, third, "orderVIPFromThread", codeTextInt, -1, nullptr, 7);
+    fire(env, third, "switchUserFromThread", "()V");
     fire(env, offical, "registFromThread", "(ILjava/lang/String;)V", 3, text);
     fire(env, offical, "loginFromThread", "(ILjava/lang/String;Ljava/lang/String;)V", 4, text,
          text);
@@ -143,7 +142,8 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
 
     script.withState([](lua_State*) { pumpMainThread(); });
     EXPECT_EQ(script.eval("table.concat(seen, '|')"),
-              "login 0 ok 42|pay 2 1 ok 2.5 6 |vip -1  7|oregist 3 ok|ologin 4 ok ok|opay 5 ok 9|"
+              "login 0 ok 42|pay 2 1 ok 2.5 6 |vip -1  7|switch 0|oregist 3 ok|ologin 4 ok ok|opay "
+              "5 ok 9|"
               "clogin 8|single 1 4294967296 2 from to hi |room 3 -9 4 a b c d|res v.amr 0.25");
     env->DeleteLocalRef(text);
     env->DeleteLocalRef(third);

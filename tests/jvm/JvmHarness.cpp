@@ -34,6 +34,16 @@ JNIEnv* env(std::string* error) {
     return s_env;
 }
 
+jstring takeRecordedCalls(JNIEnv* env) {
+    jclass calls = env->FindClass("net/harrowfen/bridgetest/Calls");
+    if (!calls)
+        return nullptr;
+    jmethodID take = env->GetStaticMethodID(calls, "take", "()Ljava/lang/String;");
+    auto text = take ? static_cast<jstring>(env->CallStaticObjectMethod(calls, take)) : nullptr;
+    env->DeleteLocalRef(calls);
+    return env->ExceptionCheck() ? nullptr : text;
+}
+
 std::string takeException(JNIEnv* env) {
     jthrowable thrown = env->ExceptionOccurred();
     if (!thrown)

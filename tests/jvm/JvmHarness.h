@@ -13,6 +13,10 @@ namespace jvm {
 JNIEnv* env(std::string* error = nullptr);
 // Describes and clears the pending Java exception; empty when there is none.
 std::string takeException(JNIEnv* env);
+// What the stand-ins of the platform's Java classes recorded since the last take
+// (net.harrowfen.bridgetest.Calls.take()); null when the call fails, its exception left
+// pending.
+jstring takeRecordedCalls(JNIEnv* env);
 
 } // namespace jvm
 

@@ -1,5 +1,6 @@
 // The shipped libqngame.so in a real Java VM: Java loads it and calls the renderer's
 // native methods on a thread with a headless GL context, as a phone's GL view does.
+#include "JniText.h"
 #include "JvmHarness.h"
 #include "stage/io/Image.h"
 #include "stage/platform/linux/EglSurface.h"
@@ -176,6 +177,15 @@ TEST_F(JvmRenderer, DrawsTakesInputPausesAndResumesFromJava) {
     ASSERT_TRUE(renderer.setPaths(package.assets(), package.storage())) << renderer.error();
     ASSERT_TRUE(renderer.onSurfaceCreated(kWidth, kHeight)) << renderer.error();
     EXPECT_TRUE(crashHandlerOfTheLibrary(SIGSEGV)) << "native init installs the crash log";
+    {
+        JNIEnv* env = jvm::env();
+        jstring calls = jvm::takeRecordedCalls(env);
+        ASSERT_NE(calls, nullptr) << jvm::takeException(env);
+        EXPECT_NE(utf8FromJava(env, calls).find("onEvent startGame {userName=userName}\n"),
+                  std::string::npos)
+            << "the launch event reaches the analytics SDK's Java class";
+        env->DeleteLocalRef(calls);
+    }
     ASSERT_TRUE(renderer.onSurfaceChanged(kWidth, kHeight)) << renderer.error();
     draw(3);
     EXPECT_TRUE(centreIs(surface, kLogo)) << "the logo is drawn";

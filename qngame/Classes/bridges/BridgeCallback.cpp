@@ -27,6 +27,11 @@ BridgeCallback::BridgeCallback(const char* name, int BridgeHandlers::*slot)
     stage::logPrint(stage::LOG_DEBUG, kTag, "======================%s======================", name);
 }
 
+BridgeCallback::BridgeCallback(const char* name, const char* globalFunction)
+    : m_name(name), m_globalFunction(globalFunction) {
+    stage::logPrint(stage::LOG_DEBUG, kTag, "======================%s======================", name);
+}
+
 BridgeCallback& BridgeCallback::number(double value) {
     m_values.push_back({false, value, std::string()});
     return *this;
@@ -40,31 +45,50 @@ BridgeCallback& BridgeCallback::text(const std::string& value) {
 void BridgeCallback::post() {
     const char* name = m_name;
     int BridgeHandlers::*slot = m_slot;
+    const char* global = m_globalFunction;
     std::vector<Value> values = std::move(m_values);
-    QnNsThread::QnMainRunQueue::post(new CallbackRun([name, slot, values] {
-        const int handler = BridgeHandlers::shared().*slot;
+    QnNsThread::QnMainRunQueue::post(new CallbackRun([name, slot, global, values] {
+        const int handler = slot ? BridgeHandlers::shared().*slot : 0;
         stage::ScriptEngine* engine =
             stage::ScriptEngineManager::sharedManager()->getScriptEngine();
-        if (!handler || !engine) {
+        if ((!handler && !global) || !engine) {
             stage::logPrint(stage::LOG_DEBUG, kTag, "%s: no script handler", name);
             return;
         }
         struct Call {
             stage::ScriptEngine* engine;
             int handler;
+            const char* global;
             const std::vector<Value>* values;
-        } call{engine, handler, &values};
+        } call{engine, handler, global, &values};
         // The values go on the stack under the script lock, inside the engine's own call.
         engine->executeCustomFunction(
             [](lua_State* L, void* data) {
                 const Call& c = *static_cast<const Call*>(data);
+                const int top = lua_gettop(L);
+                if (c.global) {
+                    lua_getglobal(L, c.global);
+                    if (!lua_isfunction(L, -1)) {
+                        stage::logPrint(stage::LOG_DEBUG, kTag, "no script function %s", c.global);
+                        lua_settop(L, top);
+                        return;
+                    }
+                }
                 for (const Value& value : *c.values) {
                     if (value.isText)
                         lua_pushlstring(L, value.text.data(), value.text.size());
                     else
                         lua_pushnumber(L, value.number);
                 }
-                c.engine->executeFunctionByHandler(c.handler, static_cast<int>(c.values->size()));
+                const int count = static_cast<int>(c.values->size());
+                if (!c.global) {
+                    c.engine->executeFunctionByHandler(c.handler, count);
+                } else if (lua_pcall(L, count, 0, 0) != 0) {
+                    const char* message = lua_tostring(L, -1);
+                    stage::logPrint(stage::LOG_ERROR, kTag, "[LUA ERROR] %s",
+                                    message ? message : "error object is not a string");
+                }
+                lua_settop(L, top);
             },
             &call);
     }));

@@ -1,7 +1,8 @@
 #pragma once
-// One answer of a platform service on its way to a script handler: the values are
-// gathered on the thread the answer came on, then the answer is posted to the main
-// thread, where it calls the handler in the given slot as it stands then.
+// One answer of a platform service on its way to the scripts: the values are gathered
+// on the thread the answer came on, then the answer is posted to the main thread, where
+// it calls the handler in the given slot as it stands then, or the script global
+// function of the given name.
 #include "bridges/BridgeHandlers.h"
 
 #include <string>
@@ -10,6 +11,7 @@
 class BridgeCallback {
 public:
     BridgeCallback(const char* name, int BridgeHandlers::*slot);
+    BridgeCallback(const char* name, const char* globalFunction);
     BridgeCallback& number(double value);
     BridgeCallback& text(const std::string& value);
     // Hands the answer to the main-thread run queue; the object is done with.
@@ -22,6 +24,7 @@ private:
         std::string text;
     };
     const char* m_name;
-    int BridgeHandlers::*m_slot;
+    int BridgeHandlers::*m_slot = nullptr;
+    const char* m_globalFunction = nullptr;
     std::vector<Value> m_values;
 };

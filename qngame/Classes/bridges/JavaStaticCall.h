@@ -4,6 +4,7 @@
 // the lookup fails (logged) and the call does nothing. Java strings made for the
 // arguments are released with the call.
 #include <jni.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ public:
     // True when the method was found.
     explicit operator bool() const { return m_method != nullptr; }
 
-    // A Java string holding text (UTF-8); null text gives a null string.
+    // A Java string holding text (UTF-8, malformed bytes become U+FFFD); null text gives
+    // a null string.
     jstring text(const char* utf8);
+    // A java.util.HashMap of the texts; null when it cannot be made.
+    jobject textMap(const std::map<std::string, std::string>& texts);
 
     template <typename... Args> void callVoid(Args... args) {
         m_env->CallStaticVoidMethod(m_class, m_method, args...);

@@ -2,9 +2,11 @@
 // QPlus chat and voice, reached through its Java class
 // net/harrowfen/third/QPlus/QnGameThirdQPlus. Room numbers are 32-bit here and 64-bit
 // (long) in Java.
+#include "stage/base/Ref.h"
+
 namespace QnGameThirdQPlusName {
 
-class QnGameThirdQPlus {
+class QnGameThirdQPlus : public stage::Ref {
 public:
     static void login(const char* text, int handler);
     static void setNewMsgListener(int singleChatHandler, int roomChatHandler);

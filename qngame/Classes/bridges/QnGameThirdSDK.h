@@ -1,9 +1,11 @@
 #pragma once
 // The login and payment SDK of the distribution platform, reached through its Java
 // class net/harrowfen/third/QnGameThirdSDK.
+#include "stage/base/Ref.h"
+
 namespace QnGameThirdSDKName {
 
-class QnGameThirdSDK {
+class QnGameThirdSDK : public stage::Ref {
 public:
     // The platform number; 1 without the Java part.
     static int QnGameGetThirdPlat();

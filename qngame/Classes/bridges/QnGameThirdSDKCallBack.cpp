@@ -30,3 +30,7 @@ void bridgeThirdPayCallBack(int code, const std::string& text, float amount, int
 void bridgeThirdOrderVipCallBack(int code, const std::string& text, int value) {
     postCodeTextValue("orderVIP callback", &BridgeHandlers::thirdOrderVip, code, text, value);
 }
+
+void bridgeThirdSwitchUser() {
+    BridgeCallback("switch user callback", "ThirdSDKSwitchUser").post();
+}

@@ -1,9 +1,11 @@
 #pragma once
 // The UMeng view of the distribution platform, from the Java class
 // net/harrowfen/third/QnGameThirdSDKUMeng.
+#include "stage/base/Ref.h"
+
 namespace QnGameThirdSDKUMengName {
 
-class QnGameThirdSDKUMeng {
+class QnGameThirdSDKUMeng : public stage::Ref {
 public:
     static void QnGameThirdSDKUMengShow();
 };

@@ -25,4 +25,9 @@ Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKorderVIPCallBack(J
     bridgeThirdOrderVipCallBack(code, utf8FromJava(env, text), value);
 }
 
+JNIEXPORT void JNICALL
+Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKSwitchUser(JNIEnv*, jclass) {
+    bridgeThirdSwitchUser();
+}
+
 } // extern "C"

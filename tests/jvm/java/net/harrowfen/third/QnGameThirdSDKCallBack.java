@@ -12,6 +12,7 @@ public final class QnGameThirdSDKCallBack {
     public static native void QnGameThirdSDKPayCallBack(int code, String text, float amount,
                                                         int value, String text2);
     public static native void QnGameThirdSDKorderVIPCallBack(int code, String text, int value);
+    public static native void QnGameThirdSDKSwitchUser();
 
     public static void loginFromThread(int code, String text, int value)
             throws InterruptedException {
@@ -26,5 +27,9 @@ public final class QnGameThirdSDKCallBack {
     public static void orderVIPFromThread(int code, String text, int value)
             throws InterruptedException {
         onThread(() -> QnGameThirdSDKorderVIPCallBack(code, text, value));
+    }
+
+    public static void switchUserFromThread() throws InterruptedException {
+        onThread(() -> QnGameThirdSDKSwitchUser());
     }
 }
