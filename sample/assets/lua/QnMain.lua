@@ -7,6 +7,7 @@ local Panel = require("lua/demo/Panel")
 local ProgressBar = require("lua/demo/ProgressBar")
 local Loader = require("lua/demo/Loader")
 local Effects = require("lua/demo/Effects")
+local Animations = require("lua/demo/Animations")
 
 local ACCOUNT = "demo"
 local TOUCH_BEGAN = 0
@@ -153,6 +154,20 @@ end
 Effects.shuttle(effectsBelow, effectsAbove, Point(40, TITLE_Y), Point(win.width - 40, TITLE_Y),
                 {ui = true, speed = 240})
 print("QnMain: effects playing")
+
+-- The animations: the character walking back and forth left of the status line, the
+-- nested orbit in the title row, the flash in a corner of the roles' box.
+Animations.preload(function()
+    local walkY = BOX_Y + BOX_HEIGHT + 28
+    local walker = Animations.play("walker", scene, 50, walkY, 1.25)
+    if walker then
+        walker:runAction(RepeatForever:create(Sequence:createWithTwoActions(
+            MoveTo:create(3, Point(200, walkY)), MoveTo:create(3, Point(50, walkY)))))
+    end
+    Animations.play("orbit", scene, win.width / 2 + 190, TITLE_Y, 0.75)
+    Animations.play("flash", roleBox, ROLE_WIDTH - 44, 44, 0.75)
+    print("QnMain: animations playing")
+end)
 
 director:replaceScene(scene)
 print("QnMain: the first scene is up")
