@@ -28,7 +28,8 @@ function Animations.preload(done)
     end)
 end
 
--- Plays the animation name on parent, centred at (x, y); nil when its file does not load.
+-- Plays the animation name centred at (x, y), on parent when one is given (else the
+-- caller places the sprite); nil when its file does not load.
 function Animations.play(name, parent, x, y, scale)
     local player = SWFPlayerCache:sharedPlayerCache():addSWFPlayerWithFile(Animations.FILES[name])
     if not player then
@@ -39,7 +40,9 @@ function Animations.play(name, parent, x, y, scale)
     local sprite = SWFSprite:createWithSpriteFrame(sequence)
     sprite:setPosition(Point(x, y))
     sprite:setScale(scale or 1)
-    parent:addChild(sprite)
+    if parent then
+        parent:addChild(sprite)
+    end
     sprite:runAction(SWFMovieAction:createWithFrameSequence(sequence, player:getFrameRate()))
     return sprite
 end

@@ -45,6 +45,15 @@ function Town.enter()
     player:QnAttachToMap()
     player:QnSetMapLocation(cellCentre(Layout.start))
 
+    -- Animations on the map: the flash marks the goal, the orbit turns over the pond.
+    local Animations = require("lua/demo/Animations")
+    for _, mark in ipairs({{"flash", Layout.goal}, {"orbit", {col = 19, row = 12}}}) do
+        local sprite = Animations.play(mark[1], nil, cellCentre(mark[2]))
+        if sprite then
+            sprite:QnAttachToMap()
+        end
+    end
+
     local path, leg = {}, 1
     local function walkTo(x, y)
         local from = player:getPosition()
