@@ -1,20 +1,21 @@
 #include "stage/script/ScriptEngine.h"
 
+#include "stage/base/SharedInstance.h"
+
 namespace stage {
 
-static ScriptEngineManager* s_manager = nullptr;
-
 ScriptEngineManager* ScriptEngineManager::sharedManager() {
-    if (!s_manager)
-        s_manager = new ScriptEngineManager();
-    return s_manager;
+    return SharedInstance<ScriptEngineManager>::get();
 }
 
 void ScriptEngineManager::purgeSharedManager() {
-    if (s_manager)
-        s_manager->removeScriptEngine();
-    delete s_manager;
-    s_manager = nullptr;
+    SharedInstance<ScriptEngineManager>::purge();
+}
+
+// The slot still holds the manager while the engine is released: a script object that
+// dies with it asks the manager, finds no engine and leaves the records alone.
+ScriptEngineManager::~ScriptEngineManager() {
+    removeScriptEngine();
 }
 
 void ScriptEngineManager::setScriptEngine(ScriptEngine* engine) {

@@ -10,6 +10,7 @@ struct lua_State;
 namespace stage {
 
 class Touch;
+template <typename T> class SharedInstance;
 
 enum TouchEventType {
     TOUCH_BEGAN = 0,
@@ -57,6 +58,10 @@ public:
     void removeScriptEngine();
 
 private:
+    friend class SharedInstance<ScriptEngineManager>;
+    ScriptEngineManager() = default;
+    ~ScriptEngineManager();
+
     ScriptEngine* m_pScriptEngine = nullptr;
 };
 

@@ -1,25 +1,22 @@
 #include "devtools/QnRestrict.h"
 
 #include "stage/base/Array.h"
+#include "stage/base/SharedInstance.h"
 #include "stage/director/Director.h"
 #include "stage/scheduler/Scheduler.h"
 
 namespace {
-QnRestrict* s_pSharedRestrict = nullptr;
-
 std::string commandName(const std::string& text) {
     return text.substr(0, text.find(' '));
 }
 } // namespace
 
 QnRestrict* QnRestrict::sharedRestrict() {
-    if (!s_pSharedRestrict)
-        s_pSharedRestrict = new QnRestrict();
-    return s_pSharedRestrict;
+    return stage::SharedInstance<QnRestrict>::get();
 }
 
 void QnRestrict::purgeSharedRestrict() {
-    releaseAndClear(s_pSharedRestrict);
+    stage::SharedInstance<QnRestrict>::purge();
 }
 
 QnRestrict::~QnRestrict() {

@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+namespace stage {
+template <typename T> class SharedInstance;
+}
+
 class QnRestrict : public stage::Ref {
 public:
     static QnRestrict* sharedRestrict();
@@ -31,6 +35,7 @@ public:
     bool isScheduled() const { return m_bScheduled; }
 
 private:
+    friend class stage::SharedInstance<QnRestrict>;
     QnRestrict() = default;
     ~QnRestrict() override;
     void putEntry(const std::string& name, QnRestrictEntry* entry);
