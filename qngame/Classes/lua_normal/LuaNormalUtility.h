@@ -13,9 +13,6 @@ int qn_lua_math_bitcheck(lua_State* L);
 int qn_lua_math_digits(lua_State* L);
 int qn_lua_os_milli(lua_State* L);
 int qn_lua_os_micro(lua_State* L);
-// UTF-8 lengths and cuts of the "string" table (QnScriptUtf8.cpp).
-int qn_lua_string_len_auto(lua_State* L);
-int qn_lua_string_cut_auto(lua_State* L);
 // Rectangle, point and size methods (QnScriptGeometryMethods.cpp).
 int qn_lua_rect_getOrigin(lua_State* L);
 int qn_lua_rect_getSize(lua_State* L);

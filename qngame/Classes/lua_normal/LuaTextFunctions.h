@@ -1,7 +1,12 @@
 #pragma once
-// The text services of the scripts' "string" table: "filterKeys", "deleteLinefeed",
-// "Marked2XML" and "XML2Tab".
+// The additions to the scripts' "string" table: UTF-8 lengths and cuts, and the text
+// services "filterKeys", "deleteLinefeed", "Marked2XML" and "XML2Tab".
 struct lua_State;
+
+// len_auto(s) -> the number of characters of s (0 when the last one is cut short).
+int qn_lua_string_len_auto(lua_State* L);
+// cut_auto(s, n) -> the first n characters of s, the rest.
+int qn_lua_string_cut_auto(lua_State* L);
 
 // filterKeys(s) -> found, s with its first keyword replaced by "**".
 int QnLuaFilterKeys(lua_State* L);
