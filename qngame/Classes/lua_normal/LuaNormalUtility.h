@@ -3,7 +3,7 @@
 // their object as the first argument; missing numbers read as 0.
 struct lua_State;
 
-// "math" and "os" additions (QnScriptMath.cpp).
+// "math" additions (QnScriptMath.cpp).
 int qn_lua_math_round(lua_State* L);
 int qn_lua_math_chord(lua_State* L);
 int qn_lua_math_distance(lua_State* L);
@@ -11,6 +11,7 @@ int qn_lua_math_toint(lua_State* L);
 int qn_lua_math_unit(lua_State* L);
 int qn_lua_math_bitcheck(lua_State* L);
 int qn_lua_math_digits(lua_State* L);
+// "os" additions (QnScriptOs.cpp).
 int qn_lua_os_milli(lua_State* L);
 int qn_lua_os_micro(lua_State* L);
 // Rectangle, point and size methods (QnScriptGeometryMethods.cpp).
@@ -22,11 +23,11 @@ int qn_lua_point_getX(lua_State* L);
 int qn_lua_point_getY(lua_State* L);
 int qn_lua_size_getWidth(lua_State* L);
 int qn_lua_size_getHeight(lua_State* L);
-// Node and sprite setters (QnScriptNodeMethods.cpp).
+// Node setters (QnScriptNodeMethods.cpp).
 int qn_lua_node_setAnchorPointInArray(lua_State* L);
 int qn_lua_node_setContentSizeInArray(lua_State* L);
+// Sprite setter and slicing (QnScriptSpriteMethods.cpp).
 int qn_lua_sprite_setTextureRectInArray(lua_State* L);
-// Sprite slicing (QnScriptSlicing.cpp).
 int qn_lua_sprite_cut9Grid(lua_State* L);
 int qn_lua_sprite_cut3VGrid(lua_State* L);
 int qn_lua_sprite_cut3HGrid(lua_State* L);

@@ -1,9 +1,7 @@
-// "math" and "os" additions: rounding, distances, signs, bits and digits, and the
-// wall clock in milliseconds and microseconds.
+// "math" additions: rounding, distances, signs, bits and digits.
 #include "lua_normal/LuaNormalUtility.h"
 
 #include "lua_normal/QnScriptNumbers.h"
-#include "stage/base/Clock.h"
 
 #include <cmath>
 #include <lua.hpp>
@@ -58,15 +56,5 @@ int qn_lua_math_digits(lua_State* L) {
         lua_rawseti(L, -2, i++);
         n /= 10;
     } while (n > 0);
-    return 1;
-}
-
-int qn_lua_os_milli(lua_State* L) {
-    lua_pushinteger(L, qnMillis32(stage::Clock::timer()->nowMicros()));
-    return 1;
-}
-
-int qn_lua_os_micro(lua_State* L) {
-    lua_pushnumber(L, static_cast<double>(stage::Clock::timer()->nowMicros()));
     return 1;
 }

@@ -1,4 +1,5 @@
-// The slicing members of the bound sprite type: sprite:cut9Grid(frame, width, height)
+// Members added to the bound sprite type: the array-style texture rectangle (plain
+// numbers instead of a rectangle), and slicing: sprite:cut9Grid(frame, width, height)
 // and the others return the table of the sprite's child sprites, indexed from 0.
 #include "lua_normal/LuaNormalUtility.h"
 
@@ -24,6 +25,12 @@ template <Cut cut> int slice(lua_State* L) {
     return 1;
 }
 } // namespace
+
+int qn_lua_sprite_setTextureRectInArray(lua_State* L) {
+    stage::Rect rect(qnNumber(L, 2), qnNumber(L, 3), qnNumber(L, 4), qnNumber(L, 5));
+    qnCheck<stage::Sprite>(L, 1, "Sprite")->setTextureRect(rect);
+    return 0;
+}
 
 int qn_lua_sprite_cut9Grid(lua_State* L) {
     return slice<qnCut9Grid>(L);
