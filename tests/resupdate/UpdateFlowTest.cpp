@@ -7,13 +7,13 @@
 #include "AppEntries.h"
 #include "AppResVerify.h"
 #include "DeviceBridge.h"
+#include "engine/VirtualClock.h"
 #include "resverify/ResName.h"
 #include "stage/base/Array.h"
 #include "stage/director/Director.h"
 #include "stage/io/FileUtils.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
-#include "tests/engine/VirtualClock.h"
 
 #include <algorithm>
 #include <cmath>
