@@ -1,16 +1,12 @@
 // Frame overhead, headless on Mesa: an empty scene, 2,000 sprites in one batch node and,
 // as the batch's peer, the same 2,000 sprites drawn one by one. Each frame is the
 // director's whole loop (logic, drawing, buffer swap) and waits for the GL work to end.
-#include "stage/director/Director.h"
-#include "stage/director/EGLView.h"
-#include "stage/gl/ShaderCache.h"
+#include "HeadlessDirector.h"
+
 #include "stage/gl/Texture2D.h"
-#include "stage/platform/linux/EglSurface.h"
-#include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 #include "stage/scene/SpriteBatchNode.h"
 
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -36,17 +32,8 @@ public:
 
 private:
     Stage() {
-        if (!m_surface.init(kWidth, kHeight))
+        if (!openHeadlessDirector(m_surface, kWidth, kHeight))
             return;
-        ShaderCache::sharedShaderCache()->loadDefaultShaders();
-        auto* view = new EGLView();
-        EGLView::setSharedOpenGLView(view);
-        view->setFrameSize(kWidth, kHeight);
-        view->setSwapBuffersFunc([this] {
-            glFinish();
-            m_surface.swapBuffers();
-        });
-        Director::sharedDirector()->setOpenGLView(view);
         std::vector<unsigned char> pixels(32 * 32 * 4);
         for (size_t i = 0; i < pixels.size(); i += 4) {
             pixels[i] = static_cast<unsigned char>(i * 7);
@@ -99,13 +86,8 @@ void runFrames(benchmark::State& state, Scene* (*make)()) {
         state.SkipWithError("no GL surface");
         return;
     }
+    showWarmScene(make());
     Director* director = Director::sharedDirector();
-    if (director->getRunningScene())
-        director->replaceScene(make());
-    else
-        director->runWithScene(make());
-    for (int i = 0; i < 3; ++i)
-        director->mainLoop(); // the new scene is on and warm
     for (auto _ : state)
         director->mainLoop();
     state.counters["draw_calls"] = director->getDrawCallsLastFrame();
