@@ -73,7 +73,10 @@ void systemUpdate(benchmark::State& state) {
 void plainArrays(benchmark::State& state) {
     const unsigned int n = kParticles;
     std::vector<float> px(n), py(n), age(n), life(n, 100000), live(n, 100000);
-    std::vector<float> out(n * 4 * 6);
+    // Four 40-byte vertices a particle, as the system's extended quads; the update writes
+    // their positions and colours.
+    constexpr size_t kVertexFloats = 10;
+    std::vector<float> out(n * 4 * kVertexFloats);
     for (unsigned int i = 0; i < n; ++i) {
         px[i] = static_cast<float>(i % 100) - 50;
         py[i] = static_cast<float>(i / 1000) - 50;
@@ -93,16 +96,15 @@ void plainArrays(benchmark::State& state) {
             const float size = std::max(0.0f, lerp(100, 50, t)) * 32 / 100 / 2;
             const float spin = lerp(0, 360, t) * 3.14159265f / 180;
             const float c = std::cos(spin), s = std::sin(spin);
-            float* q = &out[static_cast<size_t>(i) * 24];
+            float* q = &out[static_cast<size_t>(i) * 4 * kVertexFloats];
             const float corners[4][2] = {
                 {-size, size}, {-size, -size}, {size, size}, {size, -size}};
             for (int k = 0; k < 4; ++k) {
-                q[k * 6 + 0] = corners[k][0] * c - corners[k][1] * s + px[i];
-                q[k * 6 + 1] = corners[k][0] * s + corners[k][1] * c + py[i];
-                q[k * 6 + 2] = r;
-                q[k * 6 + 3] = g;
-                q[k * 6 + 4] = a;
-                q[k * 6 + 5] = 0;
+                float* v = q + k * kVertexFloats;
+                v[0] = corners[k][0] * c - corners[k][1] * s + px[i];
+                v[1] = corners[k][0] * s + corners[k][1] * c + py[i];
+                v[2] = 0;
+                v[3] = r + g + a; // the colour bytes; texture coordinates and offset stay
             }
         }
         benchmark::DoNotOptimize(out.data());

@@ -324,7 +324,7 @@ bool DescribedParticleSystem::stepParticle(unsigned int index, float dt) {
 }
 
 void DescribedParticleSystem::updateQuadWithParticle(const DescribedParticle& p, const Point& point,
-                                                     V3F_C4B_T2F_Quad& quad) const {
+                                                     V3F_C4B_T2F_C4F_Quad& quad) const {
     const float alpha = m_bOpacityModifyRGB ? p.color.a : 1.0f;
     const Color4B color(static_cast<uint8_t>(p.color.r * alpha * 255),
                         static_cast<uint8_t>(p.color.g * alpha * 255),
@@ -343,7 +343,7 @@ void DescribedParticleSystem::updateQuadWithParticle(const DescribedParticle& p,
     const bool tilted = unit(Vec3{-n.y, n.x, 0}, axis);
     const float theta = std::acos(std::min(1.0f, std::max(-1.0f, n.z)));
     const float spin = p.rotation * kPi / 180;
-    V3F_C4B_T2F* vertices[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
+    V3F_C4B_T2F_C4F* vertices[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
     for (int i = 0; i < 4; ++i) {
         Vec3 v = corners[i];
         if (tilted)

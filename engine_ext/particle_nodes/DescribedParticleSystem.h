@@ -45,7 +45,7 @@ public:
     void initTexCoordsWithRect(const Rect& pointRect);
     // The quad of one particle drawn at point.
     void updateQuadWithParticle(const DescribedParticle& particle, const Point& point,
-                                V3F_C4B_T2F_Quad& quad) const;
+                                V3F_C4B_T2F_C4F_Quad& quad) const;
 
     // The emission angle in degrees.
     float getAngle() const { return m_d.angle; }

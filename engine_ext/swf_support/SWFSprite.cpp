@@ -13,49 +13,17 @@
 
 namespace stage {
 
-const char* const kShader_PositionTextureColorOffset = "ShaderPositionTextureColorOffset";
-
 namespace {
-
-const char* const kVertexSource = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-attribute vec4 a_offset;
-uniform mat4 CC_MVPMatrix;
-varying vec4 v_fragmentColor;
-varying vec4 v_offset;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = CC_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_offset = a_offset;
-    v_texCoord = a_texCoord;
-}
-)";
-
-const char* const kFragmentSource = R"(
-precision mediump float;
-varying vec4 v_fragmentColor;
-varying vec4 v_offset;
-varying vec2 v_texCoord;
-uniform sampler2D CC_Texture0;
-void main() {
-    vec4 texel = texture2D(CC_Texture0, v_texCoord);
-    gl_FragColor = v_fragmentColor * texel + v_offset * texel.a;
-}
-)";
 
 // Quads whose vertices 16-bit indices reach.
 constexpr size_t kMaxQuads = 65536 / 4;
 
+// One of the built-in programs, which a sprite made before they were loaded brings in.
 GLProgram* colorOffsetProgram() {
     ShaderCache* cache = ShaderCache::sharedShaderCache();
-    if (GLProgram* program = cache->programForKey(kShader_PositionTextureColorOffset))
-        return program;
-    return cache->addProgram(kVertexSource, kFragmentSource,
-                             kVertexAttribFlag_PosColorTex | kVertexAttribFlag_Offset,
-                             kShader_PositionTextureColorOffset);
+    if (!cache->programForKey(kShader_PositionTextureColorOffset))
+        cache->loadDefaultShaders();
+    return cache->programForKey(kShader_PositionTextureColorOffset);
 }
 
 } // namespace

@@ -13,10 +13,6 @@ namespace stage {
 class SWFFrameSequence;
 class Texture2D;
 
-// Key of the program that adds a colour offset, scaled by the texel's alpha, to the
-// vertex colour times the texel.
-extern const char* const kShader_PositionTextureColorOffset; // "ShaderPositionTextureColorOffset"
-
 class SWFSprite : public Node {
 public:
     static SWFSprite* create();

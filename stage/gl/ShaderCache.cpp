@@ -11,6 +11,7 @@ const char* const kShader_PositionTextureColor = "ShaderPositionTextureColor";
 const char* const kShader_PositionColor = "ShaderPositionColor";
 const char* const kShader_PositionTexture_uColor = "ShaderPositionTexture_uColor";
 const char* const kShader_PositionTexture = "ShaderPositionTexture";
+const char* const kShader_PositionTextureColorOffset = "ShaderPositionTextureColorOffset";
 
 const char* const kPositionTextureVertSource = R"(
 attribute vec4 a_position;
@@ -87,6 +88,36 @@ void main() {
 }
 )";
 
+// The vertex colour times the texel, plus a colour offset scaled by the texel's alpha.
+const char* const kPositionTextureColorOffsetVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+attribute vec4 a_offset;
+uniform mat4 CC_MVPMatrix;
+varying vec4 v_fragmentColor;
+varying vec4 v_offset;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = CC_MVPMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_offset = a_offset;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kPositionTextureColorOffsetFrag = R"(
+precision mediump float;
+varying vec4 v_fragmentColor;
+varying vec4 v_offset;
+varying vec2 v_texCoord;
+uniform sampler2D CC_Texture0;
+void main() {
+    vec4 texel = texture2D(CC_Texture0, v_texCoord);
+    gl_FragColor = v_fragmentColor * texel + v_offset * texel.a;
+}
+)";
+
 } // namespace
 
 ShaderCache* ShaderCache::sharedShaderCache() {
@@ -118,6 +149,8 @@ void ShaderCache::loadDefaultShaders() {
          kVertexAttribFlag_Position | kVertexAttribFlag_TexCoords},
         {kShader_PositionTexture, kPositionTextureVertSource, kPositionTextureFrag,
          kVertexAttribFlag_Position | kVertexAttribFlag_TexCoords},
+        {kShader_PositionTextureColorOffset, kPositionTextureColorOffsetVert,
+         kPositionTextureColorOffsetFrag, kVertexAttribFlag_PosColorTex | kVertexAttribFlag_Offset},
     };
     for (const Builtin& b : builtins)
         if (!programForKey(b.key))

@@ -18,6 +18,8 @@ extern const char* const kShader_PositionTextureColor;   // "ShaderPositionTextu
 extern const char* const kShader_PositionColor;          // "ShaderPositionColor"
 extern const char* const kShader_PositionTexture_uColor; // "ShaderPositionTexture_uColor"
 extern const char* const kShader_PositionTexture;        // "ShaderPositionTexture"
+// Vertex colour x texel + colour offset x texel alpha, for the extended vertex.
+extern const char* const kShader_PositionTextureColorOffset; // "ShaderPositionTextureColorOffset"
 // The standard position-and-texture vertex shader (MVP x a_position, v_texCoord).
 extern const char* const kPositionTextureVertSource;
 

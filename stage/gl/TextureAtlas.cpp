@@ -16,6 +16,15 @@ namespace stage {
 namespace {
 // 16-bit indices reach 65536 vertices: larger draws go out in chunks of this many quads.
 constexpr unsigned int kMaxQuadsPerDraw = 65536 / 4;
+
+// The vertex attributes each quad layout feeds.
+unsigned int attribFlags(const V3F_C4B_T2F_Quad*) {
+    return kVertexAttribFlag_PosColorTex;
+}
+unsigned int attribFlags(const V3F_C4B_T2F_C4F_Quad*) {
+    return kVertexAttribFlag_PosColorTex | kVertexAttribFlag_Offset;
+}
+
 } // namespace
 
 TextureAtlas* TextureAtlas::create(const std::string& file, unsigned int capacity) {
@@ -28,11 +37,18 @@ TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, unsigned int c
         [&](TextureAtlas* a) { return a->initWithTexture(texture, capacity); });
 }
 
-TextureAtlas::~TextureAtlas() {
+ExtendedTextureAtlas* ExtendedTextureAtlas::createWithTexture(Texture2D* texture,
+                                                              unsigned int capacity) {
+    return createAutoreleased<ExtendedTextureAtlas>(
+        [&](ExtendedTextureAtlas* a) { return a->initWithTexture(texture, capacity); });
+}
+
+template <typename Quad> QuadAtlas<Quad>::~QuadAtlas() {
     releaseAndClear(m_pTexture);
 }
 
-bool TextureAtlas::initWithFile(const std::string& file, unsigned int capacity) {
+template <typename Quad>
+bool QuadAtlas<Quad>::initWithFile(const std::string& file, unsigned int capacity) {
     Texture2D* texture = TextureCache::sharedTextureCache()->addImage(file);
     if (!texture) {
         logPrint(LOG_ERROR, "TextureAtlas", "no texture from \"%s\"", file.c_str());
@@ -41,7 +57,8 @@ bool TextureAtlas::initWithFile(const std::string& file, unsigned int capacity) 
     return initWithTexture(texture, capacity);
 }
 
-bool TextureAtlas::initWithTexture(Texture2D* texture, unsigned int capacity) {
+template <typename Quad>
+bool QuadAtlas<Quad>::initWithTexture(Texture2D* texture, unsigned int capacity) {
     setTexture(texture);
     m_uTotalQuads = 0;
     m_quads.clear();
@@ -49,11 +66,11 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, unsigned int capacity) {
     return resizeCapacity(capacity);
 }
 
-void TextureAtlas::setTexture(Texture2D* texture) {
+template <typename Quad> void QuadAtlas<Quad>::setTexture(Texture2D* texture) {
     assignRetained(m_pTexture, texture);
 }
 
-void TextureAtlas::setupIndices(unsigned int from) {
+template <typename Quad> void QuadAtlas<Quad>::setupIndices(unsigned int from) {
     // Quad i uses vertices 4i..4i+3 (upper-left, lower-left, upper-right, lower-right)
     // as the triangles (0, 1, 2) and (3, 2, 1); indices restart in every draw chunk.
     const unsigned int capacity = getCapacity();
@@ -70,7 +87,7 @@ void TextureAtlas::setupIndices(unsigned int from) {
     }
 }
 
-bool TextureAtlas::resizeCapacity(unsigned int capacity) {
+template <typename Quad> bool QuadAtlas<Quad>::resizeCapacity(unsigned int capacity) {
     const unsigned int old = getCapacity();
     if (capacity == old)
         return true;
@@ -80,18 +97,18 @@ bool TextureAtlas::resizeCapacity(unsigned int capacity) {
     return true;
 }
 
-void TextureAtlas::updateQuad(const V3F_C4B_T2F_Quad& quad, unsigned int index) {
+template <typename Quad> void QuadAtlas<Quad>::updateQuad(const Quad& quad, unsigned int index) {
     STAGE_ASSERT(index < getCapacity(), "updateQuadWithTexture: Invalid index");
     m_uTotalQuads = std::max(index + 1, m_uTotalQuads);
     m_quads[index] = quad;
 }
 
-void TextureAtlas::insertQuad(const V3F_C4B_T2F_Quad& quad, unsigned int index) {
+template <typename Quad> void QuadAtlas<Quad>::insertQuad(const Quad& quad, unsigned int index) {
     insertQuads(&quad, index, 1);
 }
 
-void TextureAtlas::insertQuads(const V3F_C4B_T2F_Quad* quads, unsigned int index,
-                               unsigned int amount) {
+template <typename Quad>
+void QuadAtlas<Quad>::insertQuads(const Quad* quads, unsigned int index, unsigned int amount) {
     STAGE_ASSERT(index <= m_uTotalQuads, "insertQuads: Invalid index");
     STAGE_ASSERT(m_uTotalQuads + amount <= getCapacity(), "insertQuads: capacity exceeded");
     auto at = m_quads.begin() + index;
@@ -101,7 +118,8 @@ void TextureAtlas::insertQuads(const V3F_C4B_T2F_Quad* quads, unsigned int index
     m_uTotalQuads += amount;
 }
 
-void TextureAtlas::insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex) {
+template <typename Quad>
+void QuadAtlas<Quad>::insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex) {
     STAGE_ASSERT(oldIndex < m_uTotalQuads && newIndex < m_uTotalQuads,
                  "insertQuadFromIndex: Invalid index");
     if (oldIndex == newIndex)
@@ -113,11 +131,12 @@ void TextureAtlas::insertQuadFromIndex(unsigned int oldIndex, unsigned int newIn
         std::rotate(first + newIndex, first + oldIndex, first + oldIndex + 1);
 }
 
-void TextureAtlas::removeQuadAtIndex(unsigned int index) {
+template <typename Quad> void QuadAtlas<Quad>::removeQuadAtIndex(unsigned int index) {
     removeQuadsAtIndex(index, 1);
 }
 
-void TextureAtlas::removeQuadsAtIndex(unsigned int index, unsigned int amount) {
+template <typename Quad>
+void QuadAtlas<Quad>::removeQuadsAtIndex(unsigned int index, unsigned int amount) {
     STAGE_ASSERT(index + amount <= m_uTotalQuads,
                  "removeQuadsAtIndex: index + amount out of bounds");
     std::move(m_quads.begin() + index + amount, m_quads.begin() + m_uTotalQuads,
@@ -125,27 +144,29 @@ void TextureAtlas::removeQuadsAtIndex(unsigned int index, unsigned int amount) {
     m_uTotalQuads -= amount;
 }
 
-void TextureAtlas::increaseTotalQuadsWith(unsigned int amount) {
+template <typename Quad> void QuadAtlas<Quad>::increaseTotalQuadsWith(unsigned int amount) {
     STAGE_ASSERT(m_uTotalQuads + amount <= getCapacity(),
                  "increaseTotalQuadsWith: capacity exceeded");
     m_uTotalQuads += amount;
 }
 
-void TextureAtlas::fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount) {
+template <typename Quad>
+void QuadAtlas<Quad>::fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount) {
     STAGE_ASSERT(index + amount <= getCapacity(), "fillWithEmptyQuadsFromIndex: out of bounds");
-    std::fill(m_quads.begin() + index, m_quads.begin() + index + amount, V3F_C4B_T2F_Quad());
+    std::fill(m_quads.begin() + index, m_quads.begin() + index + amount, Quad());
     m_uTotalQuads = std::max(m_uTotalQuads, index + amount);
 }
 
-void TextureAtlas::drawQuads() {
+template <typename Quad> void QuadAtlas<Quad>::drawQuads() {
     drawNumberOfQuads(m_uTotalQuads, 0);
 }
 
-void TextureAtlas::drawNumberOfQuads(unsigned int n) {
+template <typename Quad> void QuadAtlas<Quad>::drawNumberOfQuads(unsigned int n) {
     drawNumberOfQuads(n, 0);
 }
 
-void TextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
+template <typename Quad>
+void QuadAtlas<Quad>::drawNumberOfQuads(unsigned int n, unsigned int start) {
     if (start >= getCapacity())
         return;
     n = std::min(n, getCapacity() - start);
@@ -153,7 +174,7 @@ void TextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
         return;
     if (m_pTexture)
         GLStateCache::bindTexture2D(m_pTexture->getName());
-    GLStateCache::enableVertexAttribs(kVertexAttribFlag_PosColorTex);
+    GLStateCache::enableVertexAttribs(attribFlags(m_quads.data()));
     for (unsigned int done = 0; done < n;) {
         const unsigned int first = start + done;
         // A chunk never crosses a multiple of kMaxQuadsPerDraw, where indices restart.
@@ -166,5 +187,8 @@ void TextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
     }
     STAGE_CHECK_GL_ERROR();
 }
+
+template class QuadAtlas<V3F_C4B_T2F_Quad>;
+template class QuadAtlas<V3F_C4B_T2F_C4F_Quad>;
 
 } // namespace stage

@@ -1,7 +1,9 @@
 #pragma once
 // Quads of textured, coloured vertices on one texture, drawn with one indexed draw
 // (two triangles per quad). The quads live in client memory and are sent with every
-// draw, so a context loss costs the atlas nothing.
+// draw, so a context loss costs the atlas nothing. QuadAtlas holds quads of either
+// vertex layout; TextureAtlas is the one of the plain quads, ExtendedTextureAtlas the
+// one of the quads with a colour offset.
 #include "stage/base/Ref.h"
 #include "stage/gl/VertexTypes.h"
 
@@ -13,21 +15,19 @@ namespace stage {
 
 class Texture2D;
 
-class TextureAtlas : public Ref {
+template <typename Quad> class QuadAtlas : public Ref {
 public:
-    static TextureAtlas* create(const std::string& file, unsigned int capacity);
-    static TextureAtlas* createWithTexture(Texture2D* texture, unsigned int capacity);
-    TextureAtlas() = default;
-    ~TextureAtlas() override;
+    QuadAtlas() = default;
+    ~QuadAtlas() override;
     bool initWithFile(const std::string& file, unsigned int capacity);
     bool initWithTexture(Texture2D* texture, unsigned int capacity);
 
     // Writes the quad at index (0 ... capacity - 1); the total grows to cover it.
-    void updateQuad(const V3F_C4B_T2F_Quad& quad, unsigned int index);
+    void updateQuad(const Quad& quad, unsigned int index);
     // Inserts at index (<= total), moving later quads up; the total must stay within
     // the capacity.
-    void insertQuad(const V3F_C4B_T2F_Quad& quad, unsigned int index);
-    void insertQuads(const V3F_C4B_T2F_Quad* quads, unsigned int index, unsigned int amount);
+    void insertQuad(const Quad& quad, unsigned int index);
+    void insertQuads(const Quad* quads, unsigned int index, unsigned int amount);
     // Moves the quad at oldIndex to newIndex, shifting the ones between.
     void insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex);
     void removeQuadAtIndex(unsigned int index);
@@ -49,16 +49,30 @@ public:
     unsigned int getCapacity() const { return static_cast<unsigned int>(m_quads.size()); }
     Texture2D* getTexture() const { return m_pTexture; }
     void setTexture(Texture2D* texture);
-    V3F_C4B_T2F_Quad* getQuads() { return m_quads.data(); }
-    const V3F_C4B_T2F_Quad* getQuads() const { return m_quads.data(); }
+    Quad* getQuads() { return m_quads.data(); }
+    const Quad* getQuads() const { return m_quads.data(); }
 
 private:
     void setupIndices(unsigned int from);
 
     Texture2D* m_pTexture = nullptr;
     unsigned int m_uTotalQuads = 0;
-    std::vector<V3F_C4B_T2F_Quad> m_quads;
+    std::vector<Quad> m_quads;
     std::vector<GLushort> m_indices;
 };
+
+class TextureAtlas : public QuadAtlas<V3F_C4B_T2F_Quad> {
+public:
+    static TextureAtlas* create(const std::string& file, unsigned int capacity);
+    static TextureAtlas* createWithTexture(Texture2D* texture, unsigned int capacity);
+};
+
+class ExtendedTextureAtlas : public QuadAtlas<V3F_C4B_T2F_C4F_Quad> {
+public:
+    static ExtendedTextureAtlas* createWithTexture(Texture2D* texture, unsigned int capacity);
+};
+
+extern template class QuadAtlas<V3F_C4B_T2F_Quad>;
+extern template class QuadAtlas<V3F_C4B_T2F_C4F_Quad>;
 
 } // namespace stage

@@ -26,10 +26,11 @@ ParticleBatchNode::~ParticleBatchNode() {
 bool ParticleBatchNode::initWithTexture(Texture2D* texture, unsigned int capacity) {
     if (!Node::init())
         return false;
-    m_pTextureAtlas = new TextureAtlas();
+    m_pTextureAtlas = new ExtendedTextureAtlas();
     if (!m_pTextureAtlas->initWithTexture(texture, capacity))
         return false;
-    setShaderProgram(ShaderCache::sharedShaderCache()->programForKey(kShader_PositionTextureColor));
+    setShaderProgram(
+        ShaderCache::sharedShaderCache()->programForKey(kShader_PositionTextureColorOffset));
     return true;
 }
 

@@ -8,7 +8,7 @@ namespace stage {
 
 class ParticleSystemQuad;
 class Texture2D;
-class TextureAtlas;
+class ExtendedTextureAtlas;
 
 class ParticleBatchNode : public Node {
 public:
@@ -23,7 +23,7 @@ public:
     using Node::removeChild;
 
     void draw() override;
-    TextureAtlas* getTextureAtlas() const { return m_pTextureAtlas; }
+    ExtendedTextureAtlas* getTextureAtlas() const { return m_pTextureAtlas; }
     Texture2D* getTexture() const;
     const BlendFunc& getBlendFunc() const { return m_tBlendFunc; }
     void setBlendFunc(const BlendFunc& blend) { m_tBlendFunc = blend; }
@@ -32,7 +32,7 @@ private:
     // Gives each child its range of the atlas in child order.
     bool assignRanges();
 
-    TextureAtlas* m_pTextureAtlas = nullptr;
+    ExtendedTextureAtlas* m_pTextureAtlas = nullptr;
     BlendFunc m_tBlendFunc{1, 0x0303};
 };
 

@@ -17,13 +17,14 @@ ParticleSystemQuad::~ParticleSystemQuad() {
 bool ParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles) {
     if (!ParticleSystem::initWithTotalParticles(numberOfParticles))
         return false;
-    setShaderProgram(ShaderCache::sharedShaderCache()->programForKey(kShader_PositionTextureColor));
+    setShaderProgram(
+        ShaderCache::sharedShaderCache()->programForKey(kShader_PositionTextureColorOffset));
     return true;
 }
 
 bool ParticleSystemQuad::allocateParticles(unsigned int total) {
     releaseAndClear(m_pAtlas);
-    m_pAtlas = new TextureAtlas();
+    m_pAtlas = new ExtendedTextureAtlas();
     if (!m_pAtlas->initWithTexture(m_pTexture, total)) {
         releaseAndClear(m_pAtlas);
         return false;
@@ -38,7 +39,7 @@ void ParticleSystemQuad::setTexture(Texture2D* texture) {
         m_pAtlas->setTexture(texture);
 }
 
-V3F_C4B_T2F_Quad* ParticleSystemQuad::getQuads() {
+V3F_C4B_T2F_C4F_Quad* ParticleSystemQuad::getQuads() {
     if (m_pBatchNode)
         return m_pBatchNode->getTextureAtlas()->getQuads() + m_uAtlasIndex;
     return m_pAtlas ? m_pAtlas->getQuads() : nullptr;
@@ -46,7 +47,7 @@ V3F_C4B_T2F_Quad* ParticleSystemQuad::getQuads() {
 
 void ParticleSystemQuad::initTexCoordsWithPixelRect(const Rect& rect) {
     Texture2D* texture = m_pBatchNode ? m_pBatchNode->getTexture() : m_pTexture;
-    V3F_C4B_T2F_Quad* quads = getQuads();
+    V3F_C4B_T2F_C4F_Quad* quads = getQuads();
     if (!texture || !quads || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0)
         return;
     const float wide = static_cast<float>(texture->getPixelsWide());
@@ -54,7 +55,7 @@ void ParticleSystemQuad::initTexCoordsWithPixelRect(const Rect& rect) {
     const float left = rect.origin.x / wide, right = (rect.origin.x + rect.size.width) / wide;
     const float top = rect.origin.y / high, bottom = (rect.origin.y + rect.size.height) / high;
     for (unsigned int i = 0; i < m_uTotalParticles; ++i) {
-        V3F_C4B_T2F_Quad& q = quads[i];
+        V3F_C4B_T2F_C4F_Quad& q = quads[i];
         q.tl.texCoords = Tex2F{left, top};
         q.bl.texCoords = Tex2F{left, bottom};
         q.tr.texCoords = Tex2F{right, top};
@@ -65,10 +66,10 @@ void ParticleSystemQuad::initTexCoordsWithPixelRect(const Rect& rect) {
 void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode) {
     if (batchNode == m_pBatchNode)
         return;
-    V3F_C4B_T2F_Quad* from = getQuads();
+    V3F_C4B_T2F_C4F_Quad* from = getQuads();
     ParticleSystem::setBatchNode(batchNode);
     // The quads move with the system: to the batch node's atlas, or back to its own.
-    V3F_C4B_T2F_Quad* to = getQuads();
+    V3F_C4B_T2F_C4F_Quad* to = getQuads();
     if (from && to && from != to)
         std::copy(from, from + m_uTotalParticles, to);
 }
@@ -78,7 +79,7 @@ void ParticleSystemQuad::postStep() {
         return;
     // The corners of a quad past the live particles meet in one point, so that it draws
     // nothing; its texture coordinates stay for the particle born there later.
-    V3F_C4B_T2F_Quad* quads = getQuads();
+    V3F_C4B_T2F_C4F_Quad* quads = getQuads();
     for (unsigned int i = m_uParticleCount; i < m_uTotalParticles; ++i)
         quads[i].tl.vertices = quads[i].bl.vertices = quads[i].tr.vertices = quads[i].br.vertices =
             Vertex3F();

@@ -7,7 +7,7 @@
 namespace stage {
 
 class Texture2D;
-class TextureAtlas;
+class ExtendedTextureAtlas;
 
 class ParticleSystemQuad : public ParticleSystem {
 public:
@@ -23,7 +23,7 @@ public:
     void draw() override;
 
     // The system's quads: its own, or its range of the batch node's atlas.
-    V3F_C4B_T2F_Quad* getQuads();
+    V3F_C4B_T2F_C4F_Quad* getQuads();
 
 protected:
     bool allocateParticles(unsigned int total) override;
@@ -32,7 +32,7 @@ protected:
     void postStep() override;
 
 private:
-    TextureAtlas* m_pAtlas = nullptr;
+    ExtendedTextureAtlas* m_pAtlas = nullptr;
     Texture2D* m_pTexture = nullptr;
 };
 

@@ -85,7 +85,7 @@ TEST_F(DescribedParticleTest, QuadExtentsAroundTheDrawingPoint) {
     DescribedParticleSystem* system = load({{"texRect", "(0,0,32,32,0)"}});
     DescribedParticle p;
     p.size = Point(100, 100);
-    V3F_C4B_T2F_Quad quad;
+    V3F_C4B_T2F_C4F_Quad quad;
     system->updateQuadWithParticle(p, Point(50, 40), quad);
     EXPECT_NEAR(quad.tl.vertices.x, 34, 1e-4);
     EXPECT_NEAR(quad.tl.vertices.y, 56, 1e-4);

@@ -31,6 +31,9 @@ public:
     }
     // Where the next particles are born, left to right.
     Point nextPlace{5, 5};
+    // The colour of every vertex and the colour offset added to the texel.
+    Color4B colour{255, 255, 255, 255};
+    Color4F offset{0, 0, 0, 0};
     std::vector<float> lives;
 
 protected:
@@ -55,12 +58,11 @@ protected:
         p.life -= dt;
         if (p.life <= 0)
             return false;
-        V3F_C4B_T2F_Quad& q = getQuads()[index];
-        const Color4B white(255, 255, 255, 255);
-        q.bl = {{p.at.x, p.at.y, 0}, white, {0, 1}};
-        q.br = {{p.at.x + 10, p.at.y, 0}, white, {1, 1}};
-        q.tl = {{p.at.x, p.at.y + 10, 0}, white, {0, 0}};
-        q.tr = {{p.at.x + 10, p.at.y + 10, 0}, white, {1, 0}};
+        V3F_C4B_T2F_C4F_Quad& q = getQuads()[index];
+        q.bl = {{p.at.x, p.at.y, 0}, colour, {0, 1}, offset};
+        q.br = {{p.at.x + 10, p.at.y, 0}, colour, {1, 1}, offset};
+        q.tl = {{p.at.x, p.at.y + 10, 0}, colour, {0, 0}, offset};
+        q.tr = {{p.at.x + 10, p.at.y + 10, 0}, colour, {1, 0}, offset};
         return true;
     }
     void moveParticle(unsigned int from, unsigned int to) override {
@@ -172,6 +174,27 @@ TEST_F(ParticleSystemTest, BatchNodeDrawsEverySystemOnce) {
     EXPECT_TRUE(nearColor(pixel(30, 65), Color4B(255, 255, 255, 255)));
     batch->addChild(Node::create()); // refused: not a particle system
     EXPECT_EQ(batch->getChildrenCount(), 1u);
+}
+
+// Particle quads are the extended ones: alone and through a batch node, the texel gets
+// the vertex colour times it plus the colour offset times its alpha.
+TEST_F(ParticleSystemTest, QuadsCarryTheirColourOffset) {
+    for (bool batched : {false, true}) {
+        Texture2D* texture = white();
+        SquareParticles* system = SquareParticles::create(2, 10, 1);
+        system->setTexture(texture);
+        system->colour = Color4B(0, 0, 255, 255);
+        system->offset = Color4F(0.5f, 0, 0, 0);
+        Node* drawn = system;
+        if (batched) {
+            ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(texture, 2);
+            batch->addChild(system);
+            drawn = batch;
+        }
+        system->update(0.15f);
+        EXPECT_EQ(render(drawn), 1u);
+        EXPECT_TRUE(nearColor(pixel(10, 10), Color4B(128, 0, 255, 255))) << batched;
+    }
 }
 
 } // namespace
