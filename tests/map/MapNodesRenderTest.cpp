@@ -94,6 +94,22 @@ TEST_F(MapNodes, TheMultiBatchNodeKeepsOneBatchPerTexture) {
     EXPECT_EQ(render(multi), 2u);
 }
 
+// Scripts reach both as plain nodes: a node that is not a sprite is refused, logged.
+TEST_F(MapNodes, TheBatchNodesRefuseWhatIsNotASprite) {
+    QnMapBatchNode* batch = QnMapBatchNode::create();
+    QnMapMultiBatchNode* multi = QnMapMultiBatchNode::create();
+    for (stage::Node* parent :
+         {static_cast<stage::Node*>(batch), static_cast<stage::Node*>(multi)}) {
+        stage::Node* node = stage::Node::create();
+        parent->addChild(node, 0, 1);
+        parent->addChild(nullptr, 0, 2);
+        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        EXPECT_EQ(node->getParent(), nullptr);
+    }
+    batch->addChild(stage::Sprite::createWithTexture(solid(255, 0, 0)), 0, 3);
+    EXPECT_EQ(batch->getChildrenCount(), 1u);
+}
+
 TEST_F(MapNodes, ObjectsLoadTheirCellsAndSkipFramelessNegativeOnes) {
     QuarnObj* obj = QuarnObj::create(objectFile("cells.obj", false).c_str());
     ASSERT_TRUE(obj->isLoaded());

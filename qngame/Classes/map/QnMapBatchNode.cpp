@@ -12,6 +12,8 @@ QnMapBatchNode* QnMapBatchNode::create() {
 void QnMapBatchNode::addChild(stage::Node* child, int zOrder, int tag) {
     if (getChildrenCount() == 0) {
         stage::Sprite* sprite = QnMapSpriteCheck(child);
+        if (!sprite)
+            return;
         // A sprite without a texture (one a script made empty) gives nothing to adopt.
         if (!initWithTexture(sprite->getTexture(), kCapacity)) {
             stage::logPrint(stage::LOG_ERROR, "QnMapBatchNode", "a sprite without a texture");

@@ -25,6 +25,8 @@ bool QnMapMultiBatchNode::init() {
 
 void QnMapMultiBatchNode::addChild(stage::Node* child, int zOrder, int tag) {
     stage::Sprite* sprite = QnMapSpriteCheck(child);
+    if (!sprite)
+        return;
     stage::Texture2D* texture = sprite->getTexture();
     const intptr_t name = texture ? static_cast<intptr_t>(texture->getName()) : 0;
     auto* batch = static_cast<stage::SpriteBatchNode*>(m_batchNodes->objectForKey(name));

@@ -1,11 +1,12 @@
 #include "map/QnMapSpriteCheck.h"
 
-#include "stage/base/Assert.h"
+#include "stage/platform/Log.h"
 #include "stage/scene/Sprite.h"
 
 stage::Sprite* QnMapSpriteCheck(stage::Node* child) {
-    STAGE_ASSERT(child, "child should not be null");
     stage::Sprite* sprite = dynamic_cast<stage::Sprite*>(child);
-    STAGE_ASSERT(sprite, "QnMapBatchNode only supports Sprites as children");
+    if (!sprite)
+        stage::logPrint(stage::LOG_ERROR, "QnMapBatchNode", "addChild refused: %s",
+                        child ? "only sprites join a map batch" : "no child");
     return sprite;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The check the map batch nodes make of what they are given: a sprite, never null.
-// Anything else is a misuse, reported by the assertion form.
+// Scripts reach the batch nodes as plain nodes, so anything else is refused: logged,
+// and null comes back.
 namespace stage {
 class Node;
 class Sprite;
