@@ -7,6 +7,7 @@
 
 #include "lua_normal/LuaBuffer.h"
 #include "stage/actions/ActionManager.h"
+#include "stage/base/AutoreleasePool.h"
 #include "stage/director/Director.h"
 
 #include <algorithm>
@@ -134,6 +135,10 @@ TEST_F(BindingWalkTest, MisusesOfTheEngineAreRefused) {
         stage::Director::sharedDirector()->getActionManager()->update(dt);
     EXPECT_EQ("0, 0",
               script->eval("middle:numberOfRunningActions(), leaf:numberOfRunningActions()"));
+    // A node that only its action holds lives through its own cleanup.
+    ASSERT_EQ("", script->run("lone = Node:create() lone:runAction(DelayTime:create(5))"));
+    stage::PoolManager::sharedPoolManager()->drain();
+    EXPECT_EQ("", script->run("lone:cleanup()"));
 }
 
 TEST_F(BindingWalkTest, ACollectedJobIsReleasedOnce) {
