@@ -13,6 +13,7 @@ void QnCellSearch::prepare(const QnWallGrid& grid, int mask) {
     m_words_revision = grid.revision();
     m_words_mask = mask;
     m_words.assign(static_cast<size_t>(stride * rows), kNoCost << 2 | kBlocks);
+    m_words_base = kNoCost;
     m_legal_cells = 0;
     for (int row = 0; row < grid.rows(); ++row) {
         for (int col = 0; col < grid.columns(); ++col) {
@@ -35,15 +36,28 @@ bool QnCellSearch::search(const QnWallGrid& grid, QnGridCell start, QnGridCell e
         dearest = std::max(dearest, grid.stepCost(n));
     const double g = static_cast<double>(m_legal_cells) * dearest;
     const double h = static_cast<double>(m_stride + m_words.size() / m_stride) * dearest;
-    if (g + h < std::numeric_limits<int32_t>::max())
-        return m_narrow.run(*this, grid, start, end, chain, !(g < kNoCost));
-    return m_wide.run(*this, grid, start, end, chain);
+    if (!(g + h < std::numeric_limits<int32_t>::max()))
+        return m_wide.run(*this, grid, start, end, chain);
+    if (!(g < kNoCost))
+        return m_narrow.run(*this, grid, start, end, chain, true);
+    return m_narrow.run(*this, grid, start, end, chain, false,
+                        nextWordsBase(static_cast<uint32_t>(g) + 1));
+}
+
+uint32_t QnCellSearch::nextWordsBase(uint32_t span) {
+    if (m_words_base < span) {
+        for (uint32_t& word : m_words)
+            word |= ~kFlagBits;
+        m_words_base = kNoCost;
+    }
+    m_words_base -= span;
+    return m_words_base;
 }
 
 template <typename Cost>
 Cost QnCellSearch::Core<Cost>::costAt(const uint32_t* words, long cell) const {
     if (kInWords)
-        return m_use_apart ? m_apart[cell] : static_cast<Cost>(words[cell] >> 2);
+        return m_use_apart ? m_apart[cell] : static_cast<Cost>((words[cell] >> 2) - m_base);
     const Slot& slot = m_cells[cell];
     return slot.stamp == m_generation ? slot.g : std::numeric_limits<Cost>::max();
 }
@@ -53,7 +67,7 @@ void QnCellSearch::Core<Cost>::setCost(uint32_t* words, long cell, Cost g) {
     if (kInWords && m_use_apart)
         m_apart[cell] = g;
     else if (kInWords)
-        words[cell] = static_cast<uint32_t>(g) << 2 | (words[cell] & kFlagBits);
+        words[cell] = (m_base + static_cast<uint32_t>(g)) << 2 | (words[cell] & kFlagBits);
     else
         m_cells[cell] = {m_generation, g};
 }
@@ -155,25 +169,21 @@ typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openTake() {
 
 template <typename Cost>
 bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
-                                   QnGridCell end, std::vector<QnGridCell>& chain, bool apart) {
+                                   QnGridCell end, std::vector<QnGridCell>& chain, bool apart,
+                                   uint32_t base) {
     m_use_apart = apart;
+    m_base = base;
     if (apart && m_apart.size() != frame.m_words.size())
         m_apart.assign(frame.m_words.size(), kNoNode);
     const bool found = search(frame, grid, start, end, chain);
-    // The words carry no cost into the next search: every cell with a node gets its
-    // "none" back (the cells without one never lost it).
-    if (kInWords) {
-        uint32_t* words = frame.m_words.data();
+    // The cost array carries no cost into the next search: every cell with a node gets
+    // its "none" back (the cells without one never lost it).
+    if (apart) {
         for (const Node& n : m_nodes) {
-            // Only a start far off the grid lies outside the words; it set no cost.
+            // Only a start far off the grid lies outside the array; it set no cost.
             if (n.col >= -kFrame && n.row >= -kFrame && n.col < grid.columns() + kFrame &&
-                n.row < grid.rows() + kFrame) {
-                const long cell = frame.framed(n.col, n.row);
-                if (apart)
-                    m_apart[cell] = kNoNode;
-                else
-                    words[cell] |= ~kFlagBits;
-            }
+                n.row < grid.rows() + kFrame)
+                m_apart[frame.framed(n.col, n.row)] = kNoNode;
         }
     }
     return found;

@@ -49,7 +49,11 @@ private:
     // cell, so that a move needs neither bounds checks nor index arithmetic. The word's
     // two low bits say whether a move may enter the cell and whether it blocks a
     // squeeze; with 32-bit costs, its upper bits hold the cost of the cell's current
-    // node (all ones for none), so that one read answers both questions.
+    // node, so that one read answers both questions. That cost is kept above a base
+    // that drops with each search by more than any path can cost: whatever an earlier
+    // search left there reads as dearer than any path now, as all ones (none) does, and
+    // no search has to clear its costs. Only when the base would drop below 0 are all
+    // the costs set back to none.
     static constexpr int kFrame = 2;
     static constexpr uint32_t kLegal = 1, kBlocks = 2, kFlagBits = 3;
     static constexpr uint32_t kNoCost = ~0u >> 2;
@@ -60,8 +64,9 @@ private:
     // its own.
     template <typename Cost> class Core {
     public:
+        // base: what the words hold for cost 0 in this search (32-bit costs in the words).
         bool run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start, QnGridCell end,
-                 std::vector<QnGridCell>& chain, bool apart = false);
+                 std::vector<QnGridCell>& chain, bool apart = false, uint32_t base = 0);
 
     private:
         struct Node {
@@ -102,12 +107,15 @@ private:
         std::vector<Slot> m_cells; // 64-bit costs only
         std::vector<Cost> m_apart; // 32-bit costs beside the words; kNoNode for none
         bool m_use_apart = false;
+        uint32_t m_base = 0;
         QnCellBuckets m_buckets; // 32-bit costs only
         bool m_least_in_buckets = false;
         uint32_t m_generation = 0;
     };
 
     void prepare(const QnWallGrid& grid, int mask);
+    // The base for the next search whose costs stay below base + span.
+    uint32_t nextWordsBase(uint32_t span);
     long framed(int col, int row) const {
         return static_cast<long>(row + kFrame) * m_stride + col + kFrame;
     }
@@ -118,6 +126,7 @@ private:
     std::vector<uint32_t> m_words;
     uint64_t m_words_revision = 0;
     int m_words_mask = 0;
+    uint32_t m_words_base = kNoCost; // the last search's
     long m_legal_cells = 0;
     long m_stride = 0;
 };
