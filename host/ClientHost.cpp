@@ -130,6 +130,8 @@ bool ClientHost::start() {
         appSetFrameClock(&m_clock);
     m_bStarted = true;
     createSurface();
+    if (!m_options.console.empty())
+        appStartTestConsole(m_options.console.c_str());
     return true;
 }
 

@@ -65,6 +65,8 @@ const char* hostUsage() {
            "                           from the application package right after start-up\n"
            "  --network KIND           the network the device reports: wifi (default),\n"
            "                           mobile or none\n"
+           "  --console HOST[:PORT]    connect the test console to the developer's tool\n"
+           "                           there (port default 5691)\n"
            "  --window                 draw into an X11 window when a display exists\n"
            "  --help                   this text\n";
 }
@@ -116,6 +118,11 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
                  return false;
              options.network = kind->second;
              return true;
+         }},
+        {"--console",
+         [&](const std::string& v) {
+             options.console = v;
+             return !v.empty() && v[0] != ':';
          }},
         {"--background-at", frameList(options.backgroundAt)},
         {"--foreground-at", frameList(options.foregroundAt)},

@@ -18,6 +18,7 @@ struct HostOptions {
     std::vector<long> recreateContextAt;
     bool skipUpdate = false; // development mode: no resource check
     int network = 1;         // the network the device reports: 0 none, 1 Wi-Fi, 2 mobile data
+    std::string console;     // the test console's tool, HOST[:PORT]; empty: no console
     bool window = false;
     std::string windowTitle = "qnclient";
     bool help = false;

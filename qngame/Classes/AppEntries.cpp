@@ -5,6 +5,7 @@
 #include "DeviceBridge.h"
 #include "GameApplication.h"
 #include "QnEGLView.h"
+#include "devtools/QnRestrict.h"
 #include "stage/director/Background.h"
 #include "stage/director/Director.h"
 #include "stage/director/NotificationCenter.h"
@@ -72,6 +73,10 @@ void appSetDeviceBridge(DeviceBridge* bridge) {
 
 void appSetDevelopmentMode(bool on) {
     AppResVerify::setDevelopmentMode(on);
+}
+
+void appStartTestConsole(const char* address) {
+    QnRestrict::sharedRestrict()->startThread(address);
 }
 
 void appSetFrameClock(Clock* clock) {
@@ -191,6 +196,8 @@ bool appHasEnded() {
 }
 
 void appShutdown() {
+    // The console's thread and listeners go first, while the director they use still runs.
+    QnRestrict::sharedRestrict()->finishThread();
     Background::sharedBackground()->end();
     // Purging the director ends the view, which ends the thread framework. The ended view
     // goes with it, so that a later native init starts from a fresh one.

@@ -1,16 +1,7 @@
 #include "AppObserverDelegate.h"
 
 #include "GameApplication.h"
-#include "devtools/QnRestrictNotify.h"
-#include "stage/platform/Log.h"
-
-namespace {
-// The test console's own commands come with the console; until then they are noted.
-void noteConsoleCommand(const char* name, QnRestrictNotify* notify) {
-    stage::logPrint(stage::LOG_DEBUG, "QnRestrict", "command %s %s not handled in this build", name,
-                    notify ? notify->getSeparate(0).c_str() : "");
-}
-} // namespace
+#include "devtools/QnRestrictCommands.h"
 
 void AppObserverDelegate::listenNotification(stage::Ref* object) {
     (void)object;
@@ -27,21 +18,21 @@ void AppObserverDelegate::listenPartnerLogoFinish(stage::Node* node) {
 }
 
 void AppObserverDelegate::listenRestrictLimit(QnRestrictNotify* notify) {
-    noteConsoleCommand("limit", notify);
+    qnrestrict::limit(notify);
 }
 
 void AppObserverDelegate::listenRestrictInput(QnRestrictNotify* notify) {
-    noteConsoleCommand("input", notify);
+    qnrestrict::input(notify);
 }
 
 void AppObserverDelegate::listenRestrictMemory(QnRestrictNotify* notify) {
-    noteConsoleCommand("memory", notify);
+    qnrestrict::memory(notify);
 }
 
 void AppObserverDelegate::listenRestrictTexture(QnRestrictNotify* notify) {
-    noteConsoleCommand("texture", notify);
+    qnrestrict::texture(notify);
 }
 
 void AppObserverDelegate::listenFontCommand(QnRestrictNotify* notify) {
-    noteConsoleCommand("fonttex", notify);
+    qnrestrict::fontTexture(notify);
 }

@@ -24,6 +24,9 @@ void appSetDeviceBridge(DeviceBridge* bridge);
 // Development mode: the resource check is skipped, and the scripts and resources are read
 // straight from the application package. Set before the surface exists.
 void appSetDevelopmentMode(bool on);
+// Connects the test console to the developer's tool at address (HOST[:PORT]); nothing
+// else starts it.
+void appStartTestConsole(const char* address);
 // A clock for the frame deltas alone (not owned); null restores the real one. Everything
 // else timed by the clock keeps reading the real clock.
 void appSetFrameClock(stage::Clock* clock);

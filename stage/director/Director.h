@@ -143,6 +143,16 @@ public:
     float getTestPeriod() const { return m_fTestPeriod; }
     int getTestFrameCount() const { return m_nTestFrameCount; }
 
+    // Diagnostic settings the test console changes; the engine keeps them for its
+    // diagnostic output (0 = off).
+    void setPrintLimit(int limit) { m_nPrintLimit = limit; }
+    int getPrintLimit() const { return m_nPrintLimit; }
+    void setMemoryDisplay(int first, int second) {
+        m_nMemoryDisplay[0] = first;
+        m_nMemoryDisplay[1] = second;
+    }
+    int getMemoryDisplay(int index) const { return m_nMemoryDisplay[index & 1]; }
+
     // Network delay in milliseconds, set from ping replies.
     void setNetworkDelay(int ms) { m_nNetworkDelay = ms; }
     int getNetworkDelay() const { return m_nNetworkDelay; }
@@ -208,6 +218,8 @@ protected:
     int m_nLazyPaintCount = 0;
     float m_fTestPeriod = 0;
     int m_nTestFrameCount = 0;
+    int m_nPrintLimit = 0;
+    int m_nMemoryDisplay[2] = {0, 0};
     // Written by the receive thread of the game connection.
     std::atomic<int> m_nNetworkDelay{0};
     Rect m_obKeyboardAdapterRect;

@@ -20,6 +20,10 @@ public:
 
     float getTimeScale() const { return m_fTimeScale; }
     void setTimeScale(float scale) { m_fTimeScale = scale; }
+    // A diagnostic setting the test console changes, kept for the scheduler's diagnostic
+    // output (0 = off).
+    void setPrintLimit(int limit) { m_nPrintLimit = limit; }
+    int getPrintLimit() const { return m_nPrintLimit; }
 
     // Advances every schedule by dt (times the time scale).
     void update(float dt) override;
@@ -48,6 +52,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     float m_fTimeScale = 1.0f;
+    int m_nPrintLimit = 0;
 };
 
 } // namespace stage

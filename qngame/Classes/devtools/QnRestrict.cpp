@@ -1,8 +1,10 @@
 #include "devtools/QnRestrict.h"
 
+#include "devtools/QnRestrictSocket.h"
 #include "stage/base/Array.h"
 #include "stage/base/SharedInstance.h"
 #include "stage/director/Director.h"
+#include "stage/platform/Log.h"
 #include "stage/scheduler/Scheduler.h"
 
 namespace {
@@ -20,10 +22,47 @@ void QnRestrict::purgeSharedRestrict() {
 }
 
 QnRestrict::~QnRestrict() {
-    if (m_bScheduled)
+    finishThread();
+}
+
+void QnRestrict::startThread(const char* address) {
+    if (!qnRestrictSetIp(address))
+        return;
+    if (m_pThread && m_pThread->isStarted())
+        return;
+    m_pThread = std::make_unique<QnRestrictThread>(this, m_pThreadClock);
+    if (!m_pThread->start()) {
+        stage::logPrint(stage::LOG_ERROR, "QnRestrict", "the console thread cannot start");
+        m_pThread.reset();
+        return;
+    }
+    stage::logPrint(stage::LOG_DEBUG, "QnRestrict", "console connects to %s:%d",
+                    qnRestrictHost().c_str(), qnRestrictPort());
+}
+
+void QnRestrict::finishThread() {
+    if (m_pThread) {
+        m_pThread->stop();
+        m_pThread->join();
+        m_pThread.reset();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pending.reset();
+    }
+    if (m_bScheduled) {
         stage::Director::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
-    for (auto& listener : m_listeners)
+        m_bScheduled = false;
+    }
+    std::map<std::string, QnRestrictEntry*> listeners;
+    listeners.swap(m_listeners);
+    for (auto& listener : listeners)
         listener.second->release();
+}
+
+stage::Ref* QnRestrict::listenerTarget(const std::string& name) const {
+    auto it = m_listeners.find(name);
+    return it == m_listeners.end() ? nullptr : it->second->getTarget();
 }
 
 void QnRestrict::update(float dt) {

@@ -39,6 +39,9 @@ public:
     // Splits at every single space: two spaces in a row give an empty word.
     static std::vector<std::string> splitWords(const std::string& text);
 
+    // The native listener's target; null for a script listener.
+    stage::Ref* getTarget() const { return m_nKind == kNative ? m_pTarget : nullptr; }
+
 private:
     QnRestrictEntry() = default;
 

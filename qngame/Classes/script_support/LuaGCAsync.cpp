@@ -1,4 +1,7 @@
 #include "script_support/LuaGCAsync.h"
+#include "devtools/QnRestrict.h"
+#include "script_support/LuaEngine.h"
+#include "stage/script/ScriptEngine.h"
 
 #include "script_support/LuaAutoMutex.h"
 #include "script_support/ScriptLock.h"
@@ -10,7 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <lua.hpp>
+#include <string>
 
 namespace {
 // A slice steps the collector while no more than this many milliseconds have passed.
@@ -25,7 +30,24 @@ LuaGCAsync* LuaGCAsync::create(lua_State* state, stage::Clock* clock) {
     return gc;
 }
 
-LuaGCAsync::LuaGCAsync(lua_State* state, stage::Clock* clock) : m_state(state), m_pClock(clock) {}
+LuaGCAsync::LuaGCAsync(lua_State* state, stage::Clock* clock) : m_state(state), m_pClock(clock) {
+    QnRestrict::sharedRestrict()->addListener("engine", this,
+                                              restrict_selector(LuaGCAsync::listenRestrict));
+}
+
+void LuaGCAsync::listenRestrict(QnRestrictNotify* notify) {
+    const std::string command = notify->getSeparate(0);
+    if (command == "interval") {
+        const int seconds = atoi(notify->getSeparate(1).c_str());
+        if (seconds != 0)
+            setInterval(static_cast<float>(seconds));
+    } else if (command == "close") {
+        auto* engine = dynamic_cast<LuaEngine*>(
+            stage::ScriptEngineManager::sharedManager()->getScriptEngine());
+        if (engine)
+            engine->closeState();
+    }
+}
 
 LuaGCAsync::~LuaGCAsync() {
     finish();
@@ -46,6 +68,10 @@ void LuaGCAsync::start() {
 }
 
 void LuaGCAsync::finish() {
+    // The console's entry holds this object: it goes with the collector's work.
+    QnRestrict* console = QnRestrict::sharedRestrict();
+    if (console->listenerTarget("engine") == this)
+        console->removeListener("engine");
     if (!m_bStarted)
         return;
     m_bStarted = false;

@@ -12,6 +12,7 @@
 #include <pthread.h>
 
 struct lua_State;
+class QnRestrictNotify;
 
 namespace stage {
 class Clock;
@@ -37,6 +38,9 @@ public:
     // Per-frame schedule: remembers the last frame delta.
     virtual void scheduler(float dt);
     virtual void threadRun();
+    // Test-console command "engine": "interval" n (n != 0) sets the interval to n seconds;
+    // "close" closes the script engine's state. Registered from construction to finish().
+    virtual void listenRestrict(QnRestrictNotify* notify);
 
     bool isPaused() const { return m_paused; }
 
