@@ -27,9 +27,25 @@ Vec3 operator+(const Vec3& a, const Vec3& b) {
     return Vec3{a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
-// Rotation of v by angle about the unit axis (Rodrigues).
-Vec3 rotate(const Vec3& v, const Vec3& axis, float angle) {
-    const float c = std::cos(angle), s = std::sin(angle);
+Vec2 operator+(const Vec2& a, const Vec2& b) {
+    return Vec2{a.x + b.x, a.y + b.y};
+}
+
+Vec2 operator-(const Vec2& a, const Vec2& b) {
+    return Vec2{a.x - b.x, a.y - b.y};
+}
+
+Vec2 operator*(const Vec2& a, float f) {
+    return Vec2{a.x * f, a.y * f};
+}
+
+Vec2 vec2(const Point& p) {
+    return Vec2{p.x, p.y};
+}
+
+// Rotation of v about the unit axis by the angle whose cosine and sine are c and s
+// (Rodrigues).
+Vec3 rotate(const Vec3& v, const Vec3& axis, float c, float s) {
     const float dot = axis.x * v.x + axis.y * v.y + axis.z * v.z;
     const Vec3 cross{axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z,
                      axis.x * v.y - axis.y * v.x};
@@ -79,6 +95,7 @@ bool DescribedParticleSystem::initWithDescription(const ParticleDescription& des
                                                   const std::string& directory,
                                                   const std::string& name) {
     m_d = description;
+    orient();
     if (!initWithTotalParticles(static_cast<unsigned int>(m_d.totalParticles)))
         return false;
     setDuration(m_d.duration);
@@ -129,6 +146,16 @@ bool DescribedParticleSystem::loadTexture(const std::string& directory, const st
 bool DescribedParticleSystem::allocateParticles(unsigned int total) {
     m_particles.assign(total, DescribedParticle());
     return ParticleSystemQuad::allocateParticles(total);
+}
+
+void DescribedParticleSystem::orient() {
+    // A description without a normal lies in the screen plane.
+    m_normal = Vec3{0, 0, 1};
+    unit(m_d.normal, m_normal);
+    m_tilted = unit(Vec3{-m_normal.y, m_normal.x, 0}, m_tiltAxis);
+    const float theta = std::acos(std::min(1.0f, std::max(-1.0f, m_normal.z)));
+    m_tiltCos = std::cos(theta);
+    m_tiltSin = std::sin(theta);
 }
 
 float DescribedParticleSystem::r01() {
@@ -228,7 +255,7 @@ void DescribedParticleSystem::initParticle(unsigned int index, const Point& offs
     p.spinStartOffset = m_d.angle + m_d.spinStartVar * r11() + m_d.angleVar * r11() + s0;
     p.spinEndOffset = m_d.angle + m_d.spinEndVar * r11() + m_d.angleVar * r11() + s1;
 
-    p.startPos = referencePoint(false);
+    p.startPos = vec2(referencePoint(false));
     p.startPos3 = Vec3{p.startPos.x, p.startPos.y, 0};
 
     const float a = m_d.angle + m_d.angleVar * r11();
@@ -246,7 +273,7 @@ void DescribedParticleSystem::initParticle(unsigned int index, const Point& offs
         p.degreesPerSecond = (m_d.rotatePerSecond + m_d.rotatePerSecondVar * r11()) * kPi / 180;
     }
     p.age = 0;
-    p.wind = Point(m_d.windX * r11(), m_d.windY * r11());
+    p.wind = Vec2{m_d.windX * r11(), m_d.windY * r11()};
 }
 
 void DescribedParticleSystem::update(float dt) {
@@ -256,7 +283,8 @@ void DescribedParticleSystem::update(float dt) {
     // Particles of one frame spread back along the way the emitter came.
     emit(dt,
          [&](float counter, float counterAtStart) { return d * (1 - counter / counterAtStart); });
-    m_tCurrentPosition = referencePoint(true);
+    m_tCurrentPosition = vec2(referencePoint(true));
+    m_drawOffset = m_pBatchNode ? vec2(getPosition()) : Vec2();
     if (isVisible()) {
         unsigned int index = 0;
         while (index < m_uParticleCount) {
@@ -286,44 +314,42 @@ bool DescribedParticleSystem::stepParticle(unsigned int index, float dt) {
     const float t = p.age / p.lifeAtBirth;
     bool changed = false;
     if (m_d.emitterMode == kParticleModeGravity) {
-        p.drawPosition = Point(p.position.x, p.position.y);
-        Point radial;
-        const float length =
-            std::sqrt(p.drawPosition.x * p.drawPosition.x + p.drawPosition.y * p.drawPosition.y);
+        const Vec2 at{p.position.x, p.position.y};
+        Vec2 radial;
+        const float length = std::sqrt(at.x * at.x + at.y * at.y);
         if (length > 0)
-            radial = p.drawPosition * (1 / length);
-        const Point tangential(-radial.y, radial.x);
-        const Point accel =
-            (radial * p.radialAccel + tangential * p.tangentialAccel + m_d.gravity) * p.age +
-            p.wind;
+            radial = at * (1 / length);
+        const Vec2 tangential{-radial.y, radial.x};
+        const Vec2 gravity{m_d.gravity.x, m_d.gravity.y};
+        const Vec2 accel =
+            (radial * p.radialAccel + tangential * p.tangentialAccel + gravity) * p.age + p.wind;
         const Vec3 velocity = m_d.dir.getYAtX(t, changed) + Vec3{accel.x, accel.y, 0} + p.dirOffset;
         p.position = p.position + Vec3{velocity.x * dt, velocity.y * dt, velocity.z * dt};
-        p.drawPosition = Point(p.position.x, p.position.y);
+        p.drawPosition = Vec2{p.position.x, p.position.y};
     } else {
         p.angle += p.degreesPerSecond * dt;
         p.radius += p.deltaRadius * dt;
-        p.drawPosition = Point(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+        p.drawPosition = Vec2{-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
     }
     const Color4F c = m_d.color.getYAtX(t, changed);
     const Color4F &s = p.colorStartOffset, &e = p.colorEndOffset;
     p.color =
         Color4F(clamp01(c.r + e.r * t + s.r * (1 - t)), clamp01(c.g + e.g * t + s.g * (1 - t)),
                 clamp01(c.b + e.b * t + s.b * (1 - t)), clamp01(c.a + e.a * t + s.a * (1 - t)));
-    const Point size = m_d.size.getYAtX(t, changed);
+    const Vec2 size = m_d.size.getYAtX(t, changed);
     const float sizeOffset = p.sizeEndOffset * t + p.sizeStartOffset * (1 - t);
-    p.size = Point(std::max(0.0f, size.x + sizeOffset), std::max(0.0f, size.y + sizeOffset));
+    p.size = Vec2{std::max(0.0f, size.x + sizeOffset), std::max(0.0f, size.y + sizeOffset)};
     p.rotation = m_d.spin.getYAtX(t, changed) + p.spinEndOffset * t + p.spinStartOffset * (1 - t);
 
-    Point point = p.drawPosition;
+    Vec2 point = p.drawPosition;
     if (m_d.positionType != 2)
         point = point - (m_tCurrentPosition - p.startPos);
-    if (m_pBatchNode)
-        point = point + getPosition();
+    point = point + m_drawOffset;
     updateQuadWithParticle(p, point, getQuads()[index]);
     return true;
 }
 
-void DescribedParticleSystem::updateQuadWithParticle(const DescribedParticle& p, const Point& point,
+void DescribedParticleSystem::updateQuadWithParticle(const DescribedParticle& p, const Vec2& point,
                                                      V3F_C4B_T2F_C4F_Quad& quad) const {
     const float alpha = m_bOpacityModifyRGB ? p.color.a : 1.0f;
     const Color4B color(static_cast<uint8_t>(p.color.r * alpha * 255),
@@ -334,21 +360,19 @@ void DescribedParticleSystem::updateQuadWithParticle(const DescribedParticle& p,
     const float right = m_texRectWidth * (1 - m_d.anchor.x) * p.size.x / 100;
     const float bottom = m_texRectHeight * m_d.anchor.y * p.size.y / 100;
     const float top = m_texRectHeight * (1 - m_d.anchor.y) * p.size.y / 100;
-    Vec3 corners[4] = {{-left, top, 0}, {-left, -bottom, 0}, {right, top, 0}, {right, -bottom, 0}};
+    const Vec3 corners[4] = {
+        {-left, top, 0}, {-left, -bottom, 0}, {right, top, 0}, {right, -bottom, 0}};
 
-    // A description without a normal lies in the screen plane.
-    Vec3 n{0, 0, 1};
-    unit(m_d.normal, n);
-    Vec3 axis;
-    const bool tilted = unit(Vec3{-n.y, n.x, 0}, axis);
-    const float theta = std::acos(std::min(1.0f, std::max(-1.0f, n.z)));
+    // Tilted onto the normal's plane (the same for every particle), then spun about the
+    // normal.
     const float spin = p.rotation * kPi / 180;
+    const float spinCos = std::cos(spin), spinSin = std::sin(spin);
     V3F_C4B_T2F_C4F* vertices[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
     for (int i = 0; i < 4; ++i) {
         Vec3 v = corners[i];
-        if (tilted)
-            v = rotate(v, axis, theta);
-        v = rotate(v, n, spin);
+        if (m_tilted)
+            v = rotate(v, m_tiltAxis, m_tiltCos, m_tiltSin);
+        v = rotate(v, m_normal, spinCos, spinSin);
         vertices[i]->vertices = Vertex3F{v.x + point.x, v.y + point.y, v.z};
         vertices[i]->colors = color;
     }

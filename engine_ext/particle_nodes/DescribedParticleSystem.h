@@ -14,13 +14,13 @@
 namespace stage {
 
 struct DescribedParticle {
-    Point wind;
+    Vec2 wind;
     Vec3 position;
-    Point drawPosition;
-    Point startPos;
+    Vec2 drawPosition;
+    Vec2 startPos;
     Vec3 startPos3;
     Color4F color{0, 0, 0, 0}, colorStartOffset{0, 0, 0, 0}, colorEndOffset{0, 0, 0, 0};
-    Point size;
+    Vec2 size;
     float sizeStartOffset = 0, sizeEndOffset = 0;
     float rotation = 0, spinStartOffset = 0, spinEndOffset = 0;
     float timeToLive = 0, lifeAtBirth = 0, age = 0;
@@ -44,7 +44,7 @@ public:
     void resetSystem() override;
     void initTexCoordsWithRect(const Rect& pointRect);
     // The quad of one particle drawn at point.
-    void updateQuadWithParticle(const DescribedParticle& particle, const Point& point,
+    void updateQuadWithParticle(const DescribedParticle& particle, const Vec2& point,
                                 V3F_C4B_T2F_C4F_Quad& quad) const;
 
     // The emission angle in degrees.
@@ -77,6 +77,8 @@ private:
     float r01();
     float r11() { return 2 * r01() - 1; }
     Point referencePoint(bool grouped);
+    // The rotation that turns the screen plane into the plane of the normal.
+    void orient();
     bool loadTexture(const std::string& directory, const std::string& name);
 
     ParticleDescription m_d;
@@ -87,7 +89,13 @@ private:
     float m_fStartSpin = 0, m_fEndSpin = 0;
     float m_fAdditionalPeriod = 0, m_fAdditionalPeriodSaved = 0, m_fAdditionalPeriodAtten = 0;
     Point m_tPreviousPosition;
-    Point m_tCurrentPosition;
+    Vec2 m_tCurrentPosition;
+    // Added to every drawing point: the system's position when a batch node draws it.
+    Vec2 m_drawOffset;
+    // The normal (unit), and the tilt from the screen plane onto its plane.
+    Vec3 m_normal{0, 0, 1}, m_tiltAxis;
+    float m_tiltCos = 1, m_tiltSin = 0;
+    bool m_tilted = false;
     float m_texRectWidth = 0, m_texRectHeight = 0;
 };
 

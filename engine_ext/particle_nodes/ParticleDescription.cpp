@@ -94,7 +94,7 @@ bool readParticleDescription(const StringDictionary& dict, const std::string& na
     d.destBlend = r.integer("dest_blend");
     readColor(r, d);
     for (const auto& f : r.keyframes("size", 3))
-        d.size.insert(f[2], Point(f[0], f[1]));
+        d.size.insert(f[2], Vec2{f[0], f[1]});
     d.sizeStartVar = r.pair("size_start_var");
     d.sizeEndVar = r.pair("size_end_var");
     d.pos = r.triple("pos");

@@ -4,8 +4,8 @@
 
 namespace stage {
 
-Point PointCurve::valueOfRegion(const Point& a, const Point& b, float f) const {
-    return Point(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f);
+Vec2 PointCurve::valueOfRegion(const Vec2& a, const Vec2& b, float f) const {
+    return Vec2{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
 }
 
 Vec3 Vec3Curve::valueOfRegion(const Vec3& a, const Vec3& b, float f) const {

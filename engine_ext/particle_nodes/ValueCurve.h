@@ -17,6 +17,12 @@ struct Vec3 {
     float x = 0, y = 0, z = 0;
 };
 
+// A plain pair for the per-particle arithmetic: unlike the engine's Point, making one
+// costs nothing beyond its two floats.
+struct Vec2 {
+    float x = 0, y = 0;
+};
+
 template <typename Value> class ValueCurve {
 public:
     using Keyframe = std::pair<float, Value>;
@@ -82,10 +88,10 @@ public:
     }
 };
 
-class PointCurve : public ValueCurve<Point> {
+class PointCurve : public ValueCurve<Vec2> {
 public:
-    Point errValue() const override { return Point(); }
-    Point valueOfRegion(const Point& a, const Point& b, float f) const override;
+    Vec2 errValue() const override { return Vec2(); }
+    Vec2 valueOfRegion(const Vec2& a, const Vec2& b, float f) const override;
 };
 
 class Vec3Curve : public ValueCurve<Vec3> {

@@ -84,16 +84,16 @@ TEST_F(DescribedParticleTest, SizeCurveExtrapolatesAndNegativeSizesAreZero) {
 TEST_F(DescribedParticleTest, QuadExtentsAroundTheDrawingPoint) {
     DescribedParticleSystem* system = load({{"texRect", "(0,0,32,32,0)"}});
     DescribedParticle p;
-    p.size = Point(100, 100);
+    p.size = Vec2{100, 100};
     V3F_C4B_T2F_C4F_Quad quad;
-    system->updateQuadWithParticle(p, Point(50, 40), quad);
+    system->updateQuadWithParticle(p, Vec2{50, 40}, quad);
     EXPECT_NEAR(quad.tl.vertices.x, 34, 1e-4);
     EXPECT_NEAR(quad.tl.vertices.y, 56, 1e-4);
     EXPECT_NEAR(quad.br.vertices.x, 66, 1e-4);
     EXPECT_NEAR(quad.br.vertices.y, 24, 1e-4);
     // Spin of 90 degrees about the normal turns top-left into bottom-left's place.
     p.rotation = 90;
-    system->updateQuadWithParticle(p, Point(0, 0), quad);
+    system->updateQuadWithParticle(p, Vec2{0, 0}, quad);
     EXPECT_NEAR(quad.tl.vertices.x, -16, 1e-4);
     EXPECT_NEAR(quad.tl.vertices.y, -16, 1e-4);
 }

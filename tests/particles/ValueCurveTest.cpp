@@ -30,10 +30,10 @@ TEST(ValueCurve, KeyframeCounts) {
     EXPECT_EQ(at(one, 9), 7);
     // Two keyframes extrapolate on both sides.
     PointCurve size;
-    size.insert(0.2f, Point(10, 10));
-    size.insert(0.6f, Point(20, 20));
+    size.insert(0.2f, Vec2{10, 10});
+    size.insert(0.6f, Vec2{20, 20});
     bool changed = false;
-    const Point early = size.getYAtX(0, changed), late = size.getYAtX(0.8f, changed);
+    const Vec2 early = size.getYAtX(0, changed), late = size.getYAtX(0.8f, changed);
     EXPECT_NEAR(early.x, 5, 1e-5);
     EXPECT_NEAR(early.y, 5, 1e-5);
     EXPECT_NEAR(late.x, 25, 1e-5);
