@@ -96,6 +96,25 @@ TEST_F(BindingsTest, ValuesMadeWithNewAreTheScriptsToCollect) {
     EXPECT_EQ("", script.run("freed = nil collectgarbage('collect')"));
 }
 
+// The engine keeps its objects by their reference counts: a script calling the
+// collection event on one changes nothing, and the object goes on working.
+TEST_F(BindingsTest, AScriptCallingTheCollectorLeavesEngineObjectsAlone) {
+    ASSERT_EQ("", script.run(R"(
+        kept = Node:create()
+        kept:setTag(3)
+        Node.__gc(kept)
+        Ref.__gc(kept)
+        collectgarbage('collect')
+    )"));
+    EXPECT_EQ("3, true",
+              script.eval("kept:getTag(), (function() local c = Node:create() "
+                          "kept:addChild(c) return rawequal(c:getParent(), kept) end)()"));
+    // When the object dies its datum is cut off, and a later collection event fails cleanly.
+    stage::PoolManager::sharedPoolManager()->drain();
+    EXPECT_EQ("false, false", script.eval("(pcall(function() return kept:getTag() end)), "
+                                          "(pcall(Node.__gc, kept))"));
+}
+
 TEST_F(BindingsTest, LayersClipTheirContentOnRequest) {
     EXPECT_EQ("false, true, false",
               script.eval("(function() local l = Layer:create() local a = l:getContentClip() "
