@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the sample town's cell sheet and writes the town map's description for qn_mapbuild.
 
-usage: make_town.py LAYOUT.lua SHEET.png DESCRIPTION.json
+usage: make_town.py LAYOUT.lua SHEET.png MAP.json WELL.json
 The layout (the walk scene's Lua table) gives the grid and the blocks. Layer 0 is grass
 everywhere; layer 1 holds the blocks: houses and hedges still, ponds animated over three
-water frames; the wall section marks every block cell with wall type 1. The sheet is
+water frames; the wall section marks every block cell with wall type 1. The well block is
+an object file of its own (WELL.json): a hedge ring round animated water. The sheet is
 4 x 2 cells: grass, grass, roof, hedge / water 1-3, the player.
 """
 import json
@@ -64,6 +65,29 @@ def sheet_pixel(cell):
     return pixel
 
 
+def picture(kind):
+    """The picture fields of a cell record of the kind."""
+    if kind == "pond":
+        return {"delay": WATER_DELAY, "frames": WATER_FRAMES}
+    x, y = STILL[kind]
+    return {"x": x, "y": y}
+
+
+def well_description(cell, block):
+    cells = [
+        dict(col=col, row=row, **picture("pond" if (col, row) == (1, 1) else "hedge"))
+        for row in range(block["rows"])
+        for col in range(block["cols"])
+    ]
+    return {
+        "kind": "object",
+        "grid": {"columns": block["cols"], "rows": block["rows"], "cellWidth": cell,
+                 "cellHeight": cell},
+        "resource": {"id": 1, "path": SHEET_PATH},
+        "cells": cells,
+    }
+
+
 def description(columns, rows, cell, blocks):
     walls = [[0] * columns for _ in range(rows)]
     ground, objects = [], []
@@ -74,13 +98,8 @@ def description(columns, rows, cell, blocks):
         for row in range(b["row"], min(rows, b["row"] + b["rows"])):
             for col in range(b["col"], min(columns, b["col"] + b["cols"])):
                 walls[row][col] = 1
-                cell_record = {"col": col, "row": row, "res": 1}
-                if b["kind"] == "pond":
-                    cell_record.update(delay=WATER_DELAY, frames=WATER_FRAMES)
-                else:
-                    x, y = STILL[b["kind"]]
-                    cell_record.update(x=x, y=y)
-                objects.append(cell_record)
+                if b["kind"] != "well":
+                    objects.append(dict(col=col, row=row, res=1, **picture(b["kind"])))
     width, height = columns * cell, rows * cell
     return {
         "kind": "grid",
@@ -101,12 +120,17 @@ def description(columns, rows, cell, blocks):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
     columns, rows, cell, blocks = read_layout(sys.argv[1])
+    wells = [b for b in blocks if b["kind"] == "well"]
+    if len(wells) != 1:
+        sys.exit("make_town.py: the layout needs one well")
     write_png(sys.argv[2], SHEET_COLUMNS * cell, SHEET_ROWS * cell, sheet_pixel(cell))
     with open(sys.argv[3], "w", encoding="utf-8") as out:
         json.dump(description(columns, rows, cell, blocks), out)
+    with open(sys.argv[4], "w", encoding="utf-8") as out:
+        json.dump(well_description(cell, wells[0]), out)
 
 
 if __name__ == "__main__":

@@ -39,6 +39,14 @@ function Town.enter()
         end
     end
     setWalls()
+    -- The well, an object of its own, hangs down from its block's top left corner.
+    for _, b in ipairs(Layout.blocks) do
+        if b.kind == "well" then
+            local well = QnLoadObj(Layout.well)
+            well:setPosition(b.col * CELL, MAP_HEIGHT - b.row * CELL)
+            well:QnAttachToMap(QN_MAP_TERRAIN)
+        end
+    end
 
     local player = Sprite:create(Layout.sheet,
                                  Rect(PLAYER_CELL.x * CELL, PLAYER_CELL.y * CELL, CELL, CELL))

@@ -1,9 +1,12 @@
 -- The town map's layout, in cells counted from the map's top left. The map builder's
--- description is drawn from this file (sample/map/make_town.py reads it), and the walk
--- scene gives its blocks to the path finder as walls, so the two never disagree.
+-- descriptions are drawn from this file (sample/map/make_town.py reads it), and the walk
+-- scene gives its blocks to the path finder as walls, so the two never disagree. The well
+-- is not part of the map's cells: it is an object file of its own, placed by the walk
+-- scene.
 return {
     file = "map/town.map",
     sheet = "map/town.png",
+    well = "map/well.obj",
     columns = 40,
     rows = 24,
     cell = 32,
@@ -15,5 +18,6 @@ return {
         {col = 27, row = 0, cols = 4, rows = 12, kind = "house"},
         {col = 4, row = 16, cols = 14, rows = 2, kind = "hedge"},
         {col = 30, row = 15, cols = 7, rows = 5, kind = "pond"},
+        {col = 21, row = 19, cols = 3, rows = 3, kind = "well"},
     },
 }
