@@ -1,16 +1,15 @@
-// "raise": the scripts' error report. Appends the message with a traceback to
-// "qn_log.txt" in the storage root and can show it in a message box. Never raises.
+// "raise": the scripts' error report. Logs the message with a traceback, appends it to
+// the error log and can show it in a message box. Never raises.
 #include "lua_normal/LuaNormalCore.h"
 #include "lua_normal/QnConfig.h"
+#include "lua_normal/QnErrorLog.h"
 #include "lua_normal/QnValueText.h"
 
-#include "stage/io/FileUtils.h"
 #include "stage/platform/Log.h"
 #include "stage/platform/MessageBox.h"
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <lua.hpp>
 #include <string>
 
@@ -45,23 +44,6 @@ std::string traceback(lua_State* L) {
     return text;
 }
 
-void appendToLogFile(const std::string& text) {
-    std::string path = stage::FileUtils::sharedFileUtils()->getWritablePath() + "qn_log.txt";
-    FILE* file = fopen(path.c_str(), "ab");
-    if (!file)
-        return;
-    time_t now = time(nullptr);
-    tm utc;
-    char stamp[64];
-    gmtime_r(&now, &utc);
-    asctime_r(&utc, stamp);
-    fputs(stamp, file);
-    fputs("\r\n", file);
-    fwrite(text.data(), 1, text.size(), file);
-    fputs("\r\n", file);
-    fclose(file);
-}
-
 } // namespace
 
 int qn_lua_raise(lua_State* L) {
@@ -70,7 +52,7 @@ int qn_lua_raise(lua_State* L) {
     std::string text = "Lua Error: " + QnValueText(L, 1) + "\n" + traceback(L);
     stage::logPrint(stage::LOG_ERROR, "lua", "%s", text.c_str());
     if (getConfigBoolean(L, "QN_LUA_ERROR_WRITE_FILE", true))
-        appendToLogFile(text);
+        QnAppendErrorLog(text);
     if (getConfigBoolean(L, "QN_LUA_ERROR_POPUP", false))
         stage::messageBox(text.c_str(), "Quarn Error!");
     return 0;
