@@ -1,6 +1,6 @@
 #include "lua_normal/QnProtocolDecoder.h"
 
-#include "lua_normal/QnLittleEndian.h"
+#include "lua_normal/QnProtocolReader.h"
 #include "stage/base/Assert.h"
 
 #include <algorithm>
@@ -8,28 +8,6 @@
 #include <lua.hpp>
 
 using Field = _QN_PROTOCOL_FIELD_STRUCT;
-
-struct QnProtocolDecoder::Reader {
-    const unsigned char* bytes;
-    size_t length;
-    size_t pos = 0;
-
-    // The next n bytes, or null (and nothing consumed) when the block ends before them.
-    const unsigned char* take(size_t n) {
-        if (length - pos < n)
-            return nullptr;
-        const unsigned char* p = bytes + pos;
-        pos += n;
-        return p;
-    }
-    bool takeCount(int* count) {
-        const unsigned char* p = take(2);
-        if (p)
-            *count = static_cast<int>(qnReadLittleEndian(p, 2));
-        return p != nullptr;
-    }
-    size_t remaining() const { return length - pos; }
-};
 
 namespace {
 bool hasName(const Field& field) {
@@ -43,17 +21,6 @@ int namedFieldCount(const QnProtocolClass& fields) {
     return n;
 }
 
-double doubleFromBytes(const unsigned char* p, int width) {
-    uint64_t bits = qnReadLittleEndian(p, width);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-int32_t int32FromBytes(const unsigned char* p, int width) {
-    return static_cast<int32_t>(static_cast<uint32_t>(qnReadLittleEndian(p, width)));
-}
-
 // A table for c elements that the rest of the block may hold; c comes from the wire,
 // so it only sizes the table as far as the bytes could fill it.
 void newArray(lua_State* L, int count, size_t remaining) {
@@ -65,14 +32,14 @@ void newArray(lua_State* L, int count, size_t remaining) {
 size_t QnProtocolDecoder::decode(lua_State* L, int cls, const unsigned char* body, size_t length,
                                  bool* complete) const {
     STAGE_ASSERT(body || length == 0, "message body missing!");
-    Reader in{body, length};
+    QnProtocolReader in(body, length);
     bool whole = decodeRecord(L, cls, in);
     if (complete)
         *complete = whole;
-    return in.pos;
+    return in.position();
 }
 
-bool QnProtocolDecoder::decodeRecord(lua_State* L, int cls, Reader& in) const {
+bool QnProtocolDecoder::decodeRecord(lua_State* L, int cls, QnProtocolReader& in) const {
     STAGE_ASSERT(cls >= 0 && cls < kQnProtocolClassCount, "message class out of range!");
     luaL_checkstack(L, 4, "message records nested too deep");
     const QnProtocolClass& fields = m_classes[cls];
@@ -85,7 +52,7 @@ bool QnProtocolDecoder::decodeRecord(lua_State* L, int cls, Reader& in) const {
     return true;
 }
 
-bool QnProtocolDecoder::decodeField(lua_State* L, const Field& field, Reader& in) const {
+bool QnProtocolDecoder::decodeField(lua_State* L, const Field& field, QnProtocolReader& in) const {
     const int kind = field.kind;
     if (kind >= kQnProtocolFirstClass) {
         const unsigned char* flag = in.take(1);
@@ -103,7 +70,7 @@ bool QnProtocolDecoder::decodeField(lua_State* L, const Field& field, Reader& in
         if (!p)
             return false;
         if (kind == kQnProtocolDouble) {
-            lua_pushnumber(L, doubleFromBytes(p, field.width));
+            lua_pushnumber(L, qnDoubleFromBytes(p, field.width));
         } else {
             uint64_t value = qnReadLittleEndian(p, field.width);
             lua_pushnumber(L, field.width == 8 ? static_cast<double>(static_cast<int64_t>(value))
@@ -132,7 +99,7 @@ bool QnProtocolDecoder::decodeField(lua_State* L, const Field& field, Reader& in
     return true;
 }
 
-bool QnProtocolDecoder::decodeArray(lua_State* L, const Field& field, Reader& in) const {
+bool QnProtocolDecoder::decodeArray(lua_State* L, const Field& field, QnProtocolReader& in) const {
     int count;
     if (!in.takeCount(&count))
         return false;
@@ -159,9 +126,9 @@ bool QnProtocolDecoder::decodeArray(lua_State* L, const Field& field, Reader& in
                 break;
             }
             if (elementKind == kQnProtocolDouble)
-                lua_pushnumber(L, doubleFromBytes(p, width));
+                lua_pushnumber(L, qnDoubleFromBytes(p, width));
             else
-                lua_pushinteger(L, int32FromBytes(p, width));
+                lua_pushinteger(L, qnInt32FromBytes(p, width));
             lua_rawseti(L, -2, j);
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+class QnProtocolReader;
 struct lua_State;
 
 class QnProtocolDecoder {
@@ -21,12 +22,13 @@ public:
                   bool* complete = nullptr) const;
 
 private:
-    struct Reader;
     // Pushes the record's table; false when the block ran out inside it.
-    bool decodeRecord(lua_State* L, int cls, Reader& in) const;
+    bool decodeRecord(lua_State* L, int cls, QnProtocolReader& in) const;
     // Decodes one field into the table on top; false when the block ran out.
-    bool decodeField(lua_State* L, const _QN_PROTOCOL_FIELD_STRUCT& field, Reader& in) const;
-    bool decodeArray(lua_State* L, const _QN_PROTOCOL_FIELD_STRUCT& field, Reader& in) const;
+    bool decodeField(lua_State* L, const _QN_PROTOCOL_FIELD_STRUCT& field,
+                     QnProtocolReader& in) const;
+    bool decodeArray(lua_State* L, const _QN_PROTOCOL_FIELD_STRUCT& field,
+                     QnProtocolReader& in) const;
 
     const QnProtocolClassTable& m_classes;
 };
