@@ -16,6 +16,8 @@ local UI_IDS = 100
 
 local pool = QnParticlePool:sharedPool()
 local manager = QnParticleMgr:SharedParticleMgr()
+-- The effects handed out by the pool and not yet back: effect -> {id, group}.
+local out = {}
 
 local function build(name, ui)
     local effect = QnEffectUnit:create()
@@ -47,6 +49,8 @@ function Effects.play(name, lower, upper, x, y, options)
     if not effect then
         return nil
     end
+    local held = {id = id, group = options.ui and "ui" or "scene"}
+    out[effect] = held
     effect:setDownLayer(lower)
     effect:setUpLayer(upper)
     effect:setPosition(x, y, true)
@@ -58,6 +62,10 @@ function Effects.play(name, lower, upper, x, y, options)
         effect:setTrackDistance(0)
     end
     effect:setFinshCallbackLuaFun(function()
+        if out[effect] ~= held then
+            return
+        end
+        out[effect] = nil
         pool:releaseEffect(id, effect)
         if options.done then
             options.done()
@@ -65,6 +73,34 @@ function Effects.play(name, lower, upper, x, y, options)
     end)
     effect:play()
     return effect
+end
+
+-- Gives every effect of the group ("ui" or "scene") back to the pool, drops the group's
+-- prepared effects, and checks that none is still out; returns that check.
+function Effects.releaseGroup(group)
+    for effect, held in pairs(out) do
+        if held.group == group then
+            out[effect] = nil
+            pool:releaseEffect(held.id, effect)
+        end
+    end
+    pool:clearGroup(group)
+    return pool:refresh(group == "ui" and 2 or 3)
+end
+
+-- The map's effects, between a layer under the roles and one over them: a fire by each
+-- house door, a glow at the goal, a trail shuttling along the hedge. Culled against
+-- what the camera shows.
+function Effects.onMap(fires, goal, hedgeFrom, hedgeTo)
+    local below, above = Node:create(), Node:create()
+    below:QnAttachToMap(QN_MAP_BEFFECTS)
+    above:QnAttachToMap(QN_MAP_EFFECTS)
+    for _, at in ipairs(fires) do
+        Effects.play("fire", below, above, at.x, at.y, {clip = 1})
+    end
+    Effects.play("glow", below, above, goal.x, goal.y, {clip = 1})
+    Effects.shuttle(below, above, hedgeFrom, hedgeTo, {speed = 160, clip = 0})
+    return below, above
 end
 
 -- A trail flying between a and b for ever, one way per flight.

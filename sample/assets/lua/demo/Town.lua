@@ -62,6 +62,19 @@ function Town.enter()
         end
     end
 
+    -- Particle effects: the interface's go back to the pool, the map gets its own, and a
+    -- hit marks every tapped point.
+    local Effects = require("lua/demo/Effects")
+    local released = Effects.releaseGroup("ui")
+    print(string.format("Town: interface effects released: %s", tostring(released)))
+    local function at(cell)
+        local x, y = cellCentre(cell)
+        return Point(x, y)
+    end
+    local below, above = Effects.onMap({at({col = 8, row = 7}), at({col = 29, row = 12})},
+                                       at(Layout.goal), at({col = 4, row = 18}),
+                                       at({col = 17, row = 18}))
+
     local path, leg = {}, 1
     local function walkTo(x, y)
         local from = player:getPosition()
@@ -97,7 +110,9 @@ function Town.enter()
         if event ~= TOUCH_BEGAN then
             return false
         end
-        walkTo(QnMapScreenToMap(x, y))
+        local mx, my = QnMapScreenToMap(x, y)
+        Effects.play("hit", below, above, mx, my, {runtime = 0.6})
+        walkTo(mx, my)
         return true
     end, false, 0, true)
     lens:setTouchEnabled(true)
