@@ -115,6 +115,22 @@ TEST_F(BindingsTest, AScriptCallingTheCollectorLeavesEngineObjectsAlone) {
                                           "(pcall(Node.__gc, kept))"));
 }
 
+// A particle unit a script makes is autoreleased like every created object: kept by
+// nothing, it goes with the pool; given to an effect, the effect keeps it.
+TEST_F(BindingsTest, ParticleUnitsOfScriptsLiveAsLongAsTheirHolders) {
+    ASSERT_EQ("", script.run(R"(
+        loose, held = QnParticleUnit:create('none'), QnParticleUnit:create('none')
+        effect = QnEffectUnit:create()
+        effect:retain()
+        effect:addParticle(held)
+        effect:addParticle(held)
+    )"));
+    stage::PoolManager::sharedPoolManager()->drain();
+    EXPECT_EQ("false, true", script.eval("(pcall(function() return loose:getRotateSpeed() end)), "
+                                         "(pcall(function() return held:getRotateSpeed() end))"));
+    EXPECT_EQ("", script.run("effect:release()"));
+}
+
 TEST_F(BindingsTest, LayersClipTheirContentOnRequest) {
     EXPECT_EQ("false, true, false",
               script.eval("(function() local l = Layer:create() local a = l:getContentClip() "
