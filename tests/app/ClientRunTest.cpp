@@ -90,13 +90,15 @@ TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
     char dir[] = "/tmp/qn_demo_XXXXXX";
     ASSERT_TRUE(mkdtemp(dir));
     const std::string out = dir;
+    // The script empties its output folder first, so its own output goes beside it.
+    const std::string transcript = out + ".txt";
     const std::string command = std::string("QN_DEMO_BUILD=") + QN_BINARY_DIR +
                                 " QN_DEMO_OUT=" + out + " QN_DEMO_CAPTURE_EVERY=105 " +
-                                QN_SOURCE_DIR "/scripts/demo.sh >" + out + "/demo.txt 2>&1";
+                                QN_SOURCE_DIR "/scripts/demo.sh >" + transcript + " 2>&1";
     const int status = std::system(command.c_str());
     const std::string client = readAll(out + "/client.log");
     const std::string server = readAll(out + "/server.log");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(out + "/demo.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(transcript);
 
     for (const char* line : {
              "D/lua: QnMain: the first scene is up",
@@ -127,5 +129,5 @@ TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
     const int port = listeningPort(server);
     ASSERT_GT(port, 0) << server;
     EXPECT_FALSE(acceptsConnections(port));
-    std::system(("rm -rf " + out).c_str());
+    std::system(("rm -rf " + out + " " + transcript).c_str());
 }
