@@ -1,6 +1,6 @@
 #include "map/QnCellBuckets.h"
 
-void QnCellBuckets::reset(int64_t base, int width) {
+void QnCellBuckets::reset(int64_t base, int width, int grain) {
     // Only the buckets still in use need clearing.
     for (int w = m_count ? m_cursor / 64 : m_width / 64; w < m_width / 64; ++w) {
         for (uint64_t bits = m_used[w]; bits; bits &= bits - 1)
@@ -11,14 +11,24 @@ void QnCellBuckets::reset(int64_t base, int width) {
         m_head.assign(static_cast<size_t>(width), -1);
         m_used.assign(static_cast<size_t>(width) / 64, 0);
     }
-    m_base = base;
+    if (grain != m_grain) {
+        m_grain = grain;
+        m_shift = __builtin_ctz(static_cast<unsigned>(grain));
+        const uint32_t odd = static_cast<uint32_t>(grain) >> m_shift;
+        // Each round doubles the low bits in which odd * inverse is 1 (three at first).
+        m_inverse = odd;
+        for (int round = 0; round < 4; ++round)
+            m_inverse *= 2 - odd * m_inverse;
+    }
+    const int64_t below = base % grain;
+    m_base = base - (below < 0 ? below + grain : below);
     m_width = width;
     m_cursor = width;
     m_count = 0;
 }
 
 void QnCellBuckets::insert(int64_t f, int node) {
-    const int b = static_cast<int>(f - m_base);
+    const int b = bucketOf(f);
     if (m_next.size() <= static_cast<size_t>(node))
         m_next.resize(static_cast<size_t>(node) * 2 + 64);
     int* link = &m_head[b];
@@ -39,7 +49,7 @@ void QnCellBuckets::least(int64_t& f, int& node) {
     while (!bits)
         bits = m_used[++w];
     m_cursor = w * 64 + __builtin_ctzll(bits);
-    f = m_base + m_cursor;
+    f = m_base + static_cast<int64_t>(m_cursor) * m_grain;
     node = m_head[m_cursor];
 }
 

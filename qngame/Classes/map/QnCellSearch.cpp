@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 
 void QnCellSearch::prepare(const QnWallGrid& grid, int mask) {
     const long stride = grid.columns() + 2 * kFrame, rows = grid.rows() + 2 * kFrame;
@@ -122,7 +123,8 @@ template <typename Cost> void QnCellSearch::Core<Cost>::openPush(const Entry& e)
 
 template <typename Cost> void QnCellSearch::Core<Cost>::slideWindow() {
     // Room below the least f: a diagonal step towards the end lowers f.
-    m_buckets.reset(m_heap.front().cost() - m_buckets.width() / 8, m_buckets.width());
+    m_buckets.reset(m_heap.front().cost() - m_buckets.span() / 8, m_buckets.width(),
+                    m_buckets.grain());
     std::vector<Entry> rest;
     rest.reserve(m_heap.size());
     for (const Entry& e : m_heap) {
@@ -237,17 +239,23 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
         // The window spans the grid's width and height in the dearest steps, centred on
         // the start's estimate: f stays above seven tenths of it (a diagonal step costs
         // more than seven tenths of two straight ones) and detours rarely go further.
+        // Every g and h, and so every f, is a multiple of the step costs' common divisor.
         int64_t span = 0;
-        for (int n = 0; n < QnWallGrid::kDirections; ++n)
+        int grain = 0;
+        for (int n = 0; n < QnWallGrid::kDirections; ++n) {
             span = std::max<int64_t>(span, costs[n]);
+            grain = std::gcd(grain, std::abs(static_cast<int>(costs[n])));
+        }
+        if (grain < 1 || grain >= QnCellBuckets::kMostGrain)
+            grain = 1;
         span *= grid.columns() + grid.rows() + 2 * kFrame;
         int width = QnCellBuckets::kLeastWidth;
-        while (width < span && width < QnCellBuckets::kMostWidth)
+        while (static_cast<int64_t>(width) * grain < span && width < QnCellBuckets::kMostWidth)
             width *= 2;
         m_buckets.reset(static_cast<int64_t>(std::abs(start.col - end.col)) * colCost +
                             static_cast<int64_t>(std::abs(start.row - end.row)) * rowCost -
-                            width / 2,
-                        width);
+                            static_cast<int64_t>(width) * grain / 2,
+                        width, grain);
     }
     while (freshCount > 0 || !openEmpty()) {
         int least = -1;
