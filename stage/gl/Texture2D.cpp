@@ -19,10 +19,12 @@ const char* const kTag = "Texture2D";
 Texture2DPixelFormat s_defaultAlphaPixelFormat = kTexture2DPixelFormat_Default;
 bool s_PVRHavePremultipliedAlpha = false;
 
-// Every live texture, for the context-loss paths. GL thread only.
+// Every live texture, for the context-loss paths. GL thread only. Never destroyed: a
+// texture may still be released while the process exits (by an object destroyed after
+// this set would be).
 std::set<Texture2D*>& liveTextures() {
-    static std::set<Texture2D*> textures;
-    return textures;
+    static auto* textures = new std::set<Texture2D*>();
+    return *textures;
 }
 
 struct GLFormat {
