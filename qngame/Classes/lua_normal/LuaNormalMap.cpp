@@ -2,6 +2,7 @@
 
 #include "lua_normal/LuaNormalMapArgs.h"
 #include "lua_normal/LuaNormalMapMisc.h"
+#include "lua_normal/LuaNormalMinimap.h"
 #include "lua_normal/QnConfig.h"
 #include "lua_normal/QnLuaRegist.h"
 
@@ -450,6 +451,7 @@ QuarnScene* QnGetQuarnScene(int slot) {
 int QnLuaRegistCallbackMap(QnLuaRegist* regist) {
     regist->QnLuaRegistMakeAll(kMapGlobals);
     QnLuaRegistMapMisc(regist);
+    QnLuaRegistMinimap(regist);
     for (const luaL_Reg& m : kNodeMethods)
         regist->QnLuaRegistMethod("Node", m.name, m.func);
     return 1;

@@ -6,6 +6,7 @@
 #include "stage/base/Dictionary.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/scene/Animation.h"
+#include "stage/scene/Canvas.h"
 #include "stage/scene/LabelTTF.h"
 #include "stage/scene/Node.h"
 #include "stage/scene/Sprite.h"
@@ -65,7 +66,7 @@ const CastEntry kCastTable[] = {
     {"Action", pushIfRefOf<stage::Action>},
     {"Animation", pushIfRefOf<stage::Animation>},
     {"Array", pushIfRefOf<stage::Array>},
-    {"Canvas", pushNothing},
+    {"Canvas", pushIfRefOf<stage::Canvas>},
     {"Dictionary", pushIfRefOf<stage::Dictionary>},
     {"Point", pushIfValueOf},
     {"Size", pushIfValueOf},

@@ -48,6 +48,13 @@ public:
     QuarnMapLayer* getMapLayer(int index) const;
     bool isTiled() const { return m_tiled; }
     int getMapHeight() const { return m_mapHeight; }
+    // The playable area's edges and the real size, as the base information gave them.
+    int getEdgeUp() const { return m_edgeUp; }
+    int getEdgeDown() const { return m_edgeDown; }
+    int getEdgeLeft() const { return m_edgeLeft; }
+    int getEdgeRight() const { return m_edgeRight; }
+    int getRealWidth() const { return m_realWidth; }
+    int getRealHeight() const { return m_realHeight; }
 
     // Camera and coordinates.
     void setLensCentre(const stage::Point& point);
