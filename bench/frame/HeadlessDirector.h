@@ -26,6 +26,13 @@ inline bool openHeadlessDirector(stage::EglSurface& surface, int width, int heig
     return true;
 }
 
+// The director on one process-wide surface, opened on the first call.
+inline bool sharedHeadlessDirector(int width, int height) {
+    static stage::EglSurface surface;
+    static const bool ok = openHeadlessDirector(surface, width, height);
+    return ok;
+}
+
 inline void showWarmScene(stage::Scene* scene) {
     stage::Director* director = stage::Director::sharedDirector();
     if (director->getRunningScene())

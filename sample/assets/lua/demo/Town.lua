@@ -102,8 +102,14 @@ function Town.enter()
         end
         QnMapMakeCenter(p.x, p.y)
     end
+    -- The minimap follows the player.
+    local follow = require("lua/demo/Minimap").create(scene, director:getWinSize())
     -- Runs while the lens is on the scene.
-    QnAddRunControl(lens, {QnFrameNext = function(_, dt) step(dt) end})
+    QnAddRunControl(lens, {QnFrameNext = function(_, dt)
+        step(dt)
+        local p = player:getPosition()
+        follow(p.x, p.y)
+    end})
 
     -- Taps arrive in design coordinates; the map point is that minus the lens position.
     lens:registerScriptTouchHandler(function(event, x, y)
@@ -119,6 +125,7 @@ function Town.enter()
 
     walkTo(cellCentre(Layout.goal))
     step(0)
+    require("lua/demo/Canvases").show(scene, lens)
     director:replaceScene(scene)
     print("Town: entered")
 end
