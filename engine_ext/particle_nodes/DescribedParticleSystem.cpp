@@ -152,10 +152,14 @@ void DescribedParticleSystem::orient() {
     // A description without a normal lies in the screen plane.
     m_normal = Vec3{0, 0, 1};
     unit(m_d.normal, m_normal);
-    m_tilted = unit(Vec3{-m_normal.y, m_normal.x, 0}, m_tiltAxis);
-    const float theta = std::acos(std::min(1.0f, std::max(-1.0f, m_normal.z)));
-    m_tiltCos = std::cos(theta);
-    m_tiltSin = std::sin(theta);
+    m_tiltX = Vec3{1, 0, 0};
+    m_tiltY = Vec3{0, 1, 0};
+    Vec3 axis;
+    if (unit(Vec3{-m_normal.y, m_normal.x, 0}, axis)) {
+        const float theta = std::acos(std::min(1.0f, std::max(-1.0f, m_normal.z)));
+        m_tiltX = rotate(m_tiltX, axis, std::cos(theta), std::sin(theta));
+        m_tiltY = rotate(m_tiltY, axis, std::cos(theta), std::sin(theta));
+    }
 }
 
 float DescribedParticleSystem::r01() {
@@ -360,20 +364,20 @@ void DescribedParticleSystem::updateQuadWithParticle(const DescribedParticle& p,
     const float right = m_texRectWidth * (1 - m_d.anchor.x) * p.size.x / 100;
     const float bottom = m_texRectHeight * m_d.anchor.y * p.size.y / 100;
     const float top = m_texRectHeight * (1 - m_d.anchor.y) * p.size.y / 100;
-    const Vec3 corners[4] = {
-        {-left, top, 0}, {-left, -bottom, 0}, {right, top, 0}, {right, -bottom, 0}};
+    const float xs[4] = {-left, -left, right, right};
+    const float ys[4] = {top, -bottom, top, -bottom};
 
-    // Tilted onto the normal's plane (the same for every particle), then spun about the
-    // normal.
+    // The corners lie in the quad's plane: tilted onto the normal's plane and spun about
+    // the normal, a corner (x, y) goes to x a + y b, where a and b are the turned axes.
     const float spin = p.rotation * kPi / 180;
     const float spinCos = std::cos(spin), spinSin = std::sin(spin);
+    const Vec3 a = rotate(m_tiltX, m_normal, spinCos, spinSin);
+    const Vec3 b = rotate(m_tiltY, m_normal, spinCos, spinSin);
     V3F_C4B_T2F_C4F* vertices[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
     for (int i = 0; i < 4; ++i) {
-        Vec3 v = corners[i];
-        if (m_tilted)
-            v = rotate(v, m_tiltAxis, m_tiltCos, m_tiltSin);
-        v = rotate(v, m_normal, spinCos, spinSin);
-        vertices[i]->vertices = Vertex3F{v.x + point.x, v.y + point.y, v.z};
+        vertices[i]->vertices =
+            Vertex3F{xs[i] * a.x + ys[i] * b.x + point.x, xs[i] * a.y + ys[i] * b.y + point.y,
+                     xs[i] * a.z + ys[i] * b.z};
         vertices[i]->colors = color;
     }
 }

@@ -92,10 +92,8 @@ private:
     Vec2 m_tCurrentPosition;
     // Added to every drawing point: the system's position when a batch node draws it.
     Vec2 m_drawOffset;
-    // The normal (unit), and the tilt from the screen plane onto its plane.
-    Vec3 m_normal{0, 0, 1}, m_tiltAxis;
-    float m_tiltCos = 1, m_tiltSin = 0;
-    bool m_tilted = false;
+    // The normal (unit), and the screen's x and y axes tilted onto its plane.
+    Vec3 m_normal{0, 0, 1}, m_tiltX{1, 0, 0}, m_tiltY{0, 1, 0};
     float m_texRectWidth = 0, m_texRectHeight = 0;
 };
 

@@ -98,6 +98,32 @@ TEST_F(DescribedParticleTest, QuadExtentsAroundTheDrawingPoint) {
     EXPECT_NEAR(quad.tl.vertices.y, -16, 1e-4);
 }
 
+// A normal along x stands the quad up: its x extent turns into depth, and a spin about
+// the normal turns the depth into height.
+TEST_F(DescribedParticleTest, TheNormalTiltsTheQuad) {
+    DescribedParticleSystem* system = load({{"texRect", "(0,0,32,32,0)"}, {"normal", "(2,0,0)"}});
+    DescribedParticle p;
+    p.size = Vec2{100, 100};
+    const struct {
+        float rotation;
+        Vertex3F tl, br;
+    } cases[] = {
+        {0, {50, 56, 16}, {50, 24, -16}},
+        {90, {50, 24, 16}, {50, 56, -16}},
+    };
+    for (const auto& c : cases) {
+        p.rotation = c.rotation;
+        V3F_C4B_T2F_C4F_Quad quad;
+        system->updateQuadWithParticle(p, Vec2{50, 40}, quad);
+        for (const auto& v :
+             {std::make_pair(quad.tl.vertices, c.tl), std::make_pair(quad.br.vertices, c.br)}) {
+            EXPECT_NEAR(v.first.x, v.second.x, 1e-4) << c.rotation;
+            EXPECT_NEAR(v.first.y, v.second.y, 1e-4) << c.rotation;
+            EXPECT_NEAR(v.first.z, v.second.z, 1e-4) << c.rotation;
+        }
+    }
+}
+
 TEST_F(DescribedParticleTest, PointSourceAndEmissionAlongTheWay) {
     DescribedParticleSystem* system =
         load({{"sourcePositionType", "1"}, {"pos", "(5,6,0)"}, {"emission_rate", "100"}});
