@@ -17,7 +17,6 @@
 #include "stage/script/ScriptEngine.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -26,14 +25,16 @@ struct Input {
     size_t size;
 };
 
-std::unique_ptr<BindingWalk> s_walk;
+// Lives for the whole run like the engine and its state: ended at exit, it would release
+// its samples after the statics that dying objects still use are gone.
+BindingWalk* s_walk = nullptr;
 
 void setUp(lua_State* L, void*) {
     QnSetMainBoardSource([]() -> stage::Layer* { return QnMainLayer::sharedLayer(); });
     QnLuaRegist regist(L);
     QnLuaRegistCallbackAll(&regist);
     lua_initbuffer(L);
-    s_walk.reset(new BindingWalk(L));
+    s_walk = new BindingWalk(L);
 }
 
 void callOnce(lua_State*, void* data) {
