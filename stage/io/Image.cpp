@@ -25,6 +25,8 @@ void Image::clear() {
     m_nWidth = m_nHeight = 0;
     m_bHasAlpha = false;
     m_bPremultiplied = false;
+    m_subData.clear();
+    m_fontAlign = 0;
 }
 
 Image::Format Image::detectFormat(const unsigned char* data, size_t length) {

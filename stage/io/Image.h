@@ -11,6 +11,16 @@
 
 namespace stage {
 
+// One glyph of a rendered run: its columns [x, x + width) of the image, all rows, and
+// the character code the platform reported.
+struct ImageSubData {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int code = 0;
+};
+
 class Image : public Ref {
 public:
     enum Format { kFmtJpg, kFmtPng, kFmtTiff, kFmtRawData, kFmtUnknown };
@@ -35,6 +45,17 @@ public:
     bool isPremultipliedAlpha() const { return m_bPremultiplied; }
     int bytesPerPixel() const { return m_bHasAlpha ? 4 : 3; }
     bool isEmpty() const { return m_data.empty(); }
+
+    // Renders text (UTF-8) as one row of glyphs through the platform text renderer,
+    // keeping one sub-data record per glyph and the baseline distance from the top.
+    // Without a renderer the image stays empty (logged).
+    bool initWithStringDetail(const std::string& text, const std::string& fontName, int fontSize);
+    // The glyph records of a rendered run (null when there are none) and their number.
+    const ImageSubData* getSubData() const {
+        return m_subData.empty() ? nullptr : m_subData.data();
+    }
+    int getSubDataCount() const { return static_cast<int>(m_subData.size()); }
+    int getFontAlign() const { return m_fontAlign; }
 
     // Writes the image as PNG (RGBA or RGB as held; premultiplied colours are written
     // as they are). False with a log line on failure.
@@ -61,6 +82,8 @@ private:
     int m_nHeight = 0;
     bool m_bHasAlpha = false;
     bool m_bPremultiplied = false;
+    std::vector<ImageSubData> m_subData;
+    int m_fontAlign = 0;
 };
 
 } // namespace stage

@@ -155,4 +155,45 @@ bool renderTextImage(const std::string& text, const TextStyle& style, Image& ima
     return image.initWithRawData(box.data(), boxWidth, boxHeight, true, true);
 }
 
+bool Image::initWithStringDetail(const std::string& text, const std::string& fontName,
+                                 int fontSize) {
+    clear();
+    TextRenderer* renderer = TextRenderer::shared();
+    if (!renderer) {
+        logPrint(LOG_ERROR, kTag, "%s %d: error to get methodInfo", __func__, __LINE__);
+        return false;
+    }
+    TextBitmap bitmap;
+    if (!renderer->createTextBitmap(text, fontName, fontSize, bitmap))
+        return false;
+    // The callback's arguments come from the platform: a picture that does not match its
+    // own size or glyph lists that do not pair up leave the image empty.
+    const bool sized =
+        bitmap.width > 0 && bitmap.height > 0 && isSizeAcceptable(bitmap.width, bitmap.height) &&
+        bitmap.pixels.size() == static_cast<size_t>(bitmap.width) * bitmap.height * 4;
+    if (!sized || bitmap.codes.size() != bitmap.widths.size()) {
+        logPrint(LOG_ERROR, kTag, "text bitmap %dx%d with %zu bytes and %zu/%zu glyphs refused",
+                 bitmap.width, bitmap.height, bitmap.pixels.size(), bitmap.codes.size(),
+                 bitmap.widths.size());
+        return false;
+    }
+    std::vector<uint8_t> rgba;
+    textBitmapToRGBA(bitmap, rgba);
+    if (!initWithRawData(rgba.data(), bitmap.width, bitmap.height, true, true))
+        return false;
+    m_fontAlign = bitmap.fontAlignment;
+    int x = 0;
+    for (size_t i = 0; i < bitmap.codes.size(); ++i) {
+        ImageSubData glyph;
+        glyph.x = x;
+        // Glyphs stay inside the picture whatever widths were reported.
+        glyph.width = std::max(0, std::min(bitmap.widths[i], bitmap.width - x));
+        glyph.height = bitmap.height;
+        glyph.code = static_cast<int>(bitmap.codes[i]);
+        m_subData.push_back(glyph);
+        x += glyph.width;
+    }
+    return true;
+}
+
 } // namespace stage

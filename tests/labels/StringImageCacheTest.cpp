@@ -1,0 +1,144 @@
+// The glyph image cache over the desktop's FreeType renderer: one platform call per
+// string for its missing glyphs, shared frames, metrics, bad and empty input, a missing
+// renderer and the byte limit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "label_nodes/StringImageCache.h"
+#include "stage/base/AutoreleasePool.h"
+#include "stage/io/Utf8.h"
+#include "stage/platform/linux/FreeTypeTextRenderer.h"
+
+using namespace stage;
+
+namespace {
+
+// The real renderer, with a record of the runs it was asked to render.
+class RecordingRenderer : public TextRenderer {
+public:
+    bool createTextBitmap(const std::string& text, const std::string& fontName, int size,
+                          TextBitmap& out) override {
+        runs.push_back(text);
+        return m_freeType.createTextBitmap(text, fontName, size, out);
+    }
+    std::vector<int> measureText(const std::string& text, const std::string& fontName,
+                                 int size) override {
+        return m_freeType.measureText(text, fontName, size);
+    }
+    std::vector<std::string> runs;
+
+private:
+    FreeTypeTextRenderer m_freeType{QN_FONT_FILE};
+};
+
+class StringImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TextRenderer::setShared(&m_renderer);
+        m_limit = StringImageCache::getLimit();
+    }
+    void TearDown() override {
+        PoolManager::sharedPoolManager()->drain();
+        StringImageCache::shared()->cleanUnusedImage();
+        StringImageCache::setLimit(m_limit);
+        TextRenderer::setShared(nullptr);
+    }
+    // The frames of a UTF-8 string, held until the test's end.
+    ImageArray* add(const std::string& text, const char* font = "Test", float size = 20) {
+        return StringImageCache::shared()->addStringImage(utf8ToUtf32(text).c_str(), font, size);
+    }
+    RecordingRenderer m_renderer;
+    size_t m_limit = 0;
+};
+
+} // namespace
+
+TEST_F(StringImageCacheTest, MissingGlyphsRenderOnceInOneRunAndRepeatsShareTheirFrame) {
+    ImageArray* first = add("abca");
+    ASSERT_EQ(first->count(), 4u);
+    EXPECT_EQ(m_renderer.runs, std::vector<std::string>{"abc"});
+    EXPECT_EQ(first->frameAt(0), first->frameAt(3));
+    EXPECT_EQ(first->frameAt(0)->getImage(), first->frameAt(1)->getImage());
+    EXPECT_EQ(first->frameAt(2)->validSubData()->code, 'c');
+
+    ImageArray* again = add("abca");
+    EXPECT_EQ(m_renderer.runs.size(), 1u);
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_EQ(again->frameAt(i), first->frameAt(i));
+
+    // Only the new glyph is rendered; another size or font is another glyph.
+    add("dab");
+    add("a", "Test", 30);
+    add("a", nullptr, 20);
+    EXPECT_EQ(m_renderer.runs, (std::vector<std::string>{"abc", "d", "a", "a"}));
+}
+
+TEST_F(StringImageCacheTest, MetricsOfAStringAreThoseOfItsGlyphs) {
+    ImageArray* frames = add("Ay\xe4\xb8\xad");
+    const std::vector<int> measured = m_renderer.measureText("Ay\xe4\xb8\xad", "Test", 20);
+    float width = 0, ascent = 0, descent = 0;
+    frames->getImageMatrics(width, ascent, descent);
+    EXPECT_EQ(width, measured[0]);
+    const Image* image = frames->frameAt(0)->getImage();
+    EXPECT_GT(image->getFontAlign(), 0);
+    EXPECT_EQ(ascent, image->getFontAlign());
+    EXPECT_EQ(ascent + descent, image->getHeight());
+    int x = 0;
+    for (unsigned i = 0; i < frames->count(); ++i) {
+        EXPECT_EQ(frames->frameAt(i)->validSubData()->x, x);
+        EXPECT_EQ(frames->frameAt(i)->getWidth(), measured[2 + i]);
+        x += frames->frameAt(i)->getWidth();
+    }
+}
+
+TEST_F(StringImageCacheTest, BadAndEmptyInputDegradesWithoutFailing) {
+    EXPECT_EQ(add("")->count(), 0u);
+    EXPECT_EQ(StringImageCache::shared()->addStringImage(nullptr, "Test", 20)->count(), 0u);
+    EXPECT_TRUE(m_renderer.runs.empty());
+
+    // Each bad sequence becomes one replacement glyph.
+    ImageArray* bad = add("a\xff\xc0z");
+    ASSERT_EQ(bad->count(), 4u);
+    EXPECT_EQ(bad->frameAt(1), bad->frameAt(2));
+    EXPECT_EQ(bad->frameAt(1)->validSubData()->code, 0xFFFD);
+
+    // Without a renderer the glyphs are there but empty.
+    TextRenderer::setShared(nullptr);
+    ImageArray* none = add("q", "NoRenderer");
+    ASSERT_EQ(none->count(), 1u);
+    EXPECT_EQ(none->frameAt(0)->validSubData(), nullptr);
+    EXPECT_EQ(none->frameAt(0)->getWidth(), 0);
+    EXPECT_EQ(none->frameAt(0)->getHeight(), 0);
+}
+
+TEST_F(StringImageCacheTest, OverTheLimitUnusedImagesGoAndTheLimitDoublesOnlyWhenThatIsNotEnough) {
+    StringImageCache* cache = StringImageCache::shared();
+    struct Case {
+        bool holdOld;
+        bool doubles;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        StringImageCache::setLimit(m_limit);
+        PoolManager::sharedPoolManager()->drain();
+        cache->cleanUnusedImage();
+        ImageArray* old =
+            add("The quick brown fox jumps over the lazy dog", c.holdOld ? "Held" : "Dropped");
+        if (c.holdOld)
+            old->retain();
+        PoolManager::sharedPoolManager()->drain();
+        const size_t images = cache->imageCount();
+        const size_t limit = StringImageCache::getBytesUsed() + 16;
+        StringImageCache::setLimit(limit);
+        add("!", c.holdOld ? "HeldNew" : "DroppedNew");
+        EXPECT_EQ(cache->imageCount(), c.holdOld ? images + 1 : images) << c.holdOld;
+        EXPECT_EQ(StringImageCache::getLimit(), c.doubles ? limit * 2 : limit) << c.holdOld;
+        if (c.holdOld)
+            old->release();
+    }
+    // A dropped glyph is rendered again when it is needed again.
+    const size_t runs = m_renderer.runs.size();
+    add("The", "Dropped");
+    EXPECT_EQ(m_renderer.runs.size(), runs + 1);
+}
