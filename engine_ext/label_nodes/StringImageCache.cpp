@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "label_nodes/FontCache.h"
 #include "label_nodes/GlyphKey.h"
 #include "stage/io/Utf8.h"
 #include "stage/platform/Log.h"
@@ -44,11 +45,18 @@ ImageArray* StringImageCache::addStringImage(const char32_t* codes, const char* 
                                     static_cast<int>(fontSize));
         m_images.push_back(image);
         s_bytesUsed += imageBytes(image);
+        std::vector<int> widths(missing.size());
         for (size_t k = 0; k < missing.size(); ++k) {
             ImageFrame* frame = ImageFrame::create(image, static_cast<int>(k));
             frame->retain();
             frames[glyphKey(missing[k], fontSize)] = frame;
+            widths[k] = frame->getWidth();
         }
+        // What was rendered is measured too (a failed rendering measured nothing).
+        if (image->getSubData())
+            FontCache::sharedCache()->measureResult(missing.c_str(), fontName,
+                                                    static_cast<int>(fontSize), widths.data(),
+                                                    static_cast<float>(image->getHeight()));
     }
 
     ImageArray* result = ImageArray::create();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "label_nodes/FontCache.h"
 #include "label_nodes/StringImageCache.h"
 #include "stage/base/AutoreleasePool.h"
 #include "stage/io/Utf8.h"
@@ -25,9 +26,11 @@ public:
     }
     std::vector<int> measureText(const std::string& text, const std::string& fontName,
                                  int size) override {
+        measures.push_back(text);
         return m_freeType.measureText(text, fontName, size);
     }
     std::vector<std::string> runs;
+    std::vector<std::string> measures;
 
 private:
     FreeTypeTextRenderer m_freeType{QN_FONT_FILE};
@@ -141,4 +144,42 @@ TEST_F(StringImageCacheTest, OverTheLimitUnusedImagesGoAndTheLimitDoublesOnlyWhe
     const size_t runs = m_renderer.runs.size();
     add("The", "Dropped");
     EXPECT_EQ(m_renderer.runs.size(), runs + 1);
+}
+
+TEST_F(StringImageCacheTest, MeasuringAsksThePlatformOnlyForCharactersItHasNotSeen) {
+    FontCache* fonts = FontCache::sharedCache();
+    auto measure = [&](const std::string& text, const char* font) {
+        const std::u32string codes = utf8ToUtf32(text);
+        std::vector<int> widths(codes.size() + 1, -1);
+        const Size size = fonts->measureText(codes.c_str(), font, 20, widths.data());
+        widths.pop_back();
+        return std::make_pair(size, widths);
+    };
+    const std::vector<int> truth = m_renderer.measureText("abca", "Measured", 20);
+    m_renderer.measures.clear();
+
+    auto first = measure("ab", "Measured");
+    EXPECT_EQ(m_renderer.measures, std::vector<std::string>{"ab"});
+    auto second = measure("abca", "Measured");
+    EXPECT_EQ(m_renderer.measures, (std::vector<std::string>{"ab", "c"}));
+    EXPECT_EQ(second.first.width, truth[0]);
+    EXPECT_EQ(second.first.height, truth[1]);
+    EXPECT_EQ(second.second, std::vector<int>(truth.begin() + 2, truth.end()));
+    measure("cab", "Measured");
+    EXPECT_EQ(m_renderer.measures.size(), 2u);
+
+    // Glyphs rendered for a label are measured by the rendering itself.
+    add("xyz", "Rendered");
+    auto rendered = measure("zyx", "Rendered");
+    EXPECT_EQ(m_renderer.measures.size(), 2u);
+    EXPECT_EQ(rendered.first.width, m_renderer.measureText("xyz", "Rendered", 20)[0]);
+
+    // No platform answer: widths stay 0 and are asked for again later.
+    TextRenderer::setShared(nullptr);
+    add("q", "Unmeasured");
+    auto none = measure("qq", "Unmeasured");
+    EXPECT_EQ(none.second, (std::vector<int>{0, 0}));
+    TextRenderer::setShared(&m_renderer);
+    auto later = measure("q", "Unmeasured");
+    EXPECT_GT(later.first.width, 0);
 }
