@@ -32,7 +32,7 @@ TEST(HostOptions, DefaultsAndEveryFlag) {
         split("--assets pkg.zip --storage st --size 1280x720 --frames 300 --dt 0.05 "
               "--capture out --capture-every 10 --input in.txt --background-at 5 "
               "--background-at 50 --foreground-at 20 --recreate-context-at 30 --skip-update "
-              "--window"),
+              "--window --console 10.0.0.2:6000"),
         o, error))
         << error;
     EXPECT_EQ(o.assets, "pkg.zip");
@@ -49,6 +49,8 @@ TEST(HostOptions, DefaultsAndEveryFlag) {
     EXPECT_EQ(o.recreateContextAt, (std::vector<long>{30}));
     EXPECT_TRUE(o.skipUpdate);
     EXPECT_TRUE(o.window);
+    EXPECT_EQ(o.console, "10.0.0.2:6000");
+    EXPECT_EQ(defaults.console, "") << "no console unless asked";
 }
 
 TEST(HostOptions, BadCommandLinesAreRefused) {
@@ -58,7 +60,7 @@ TEST(HostOptions, BadCommandLinesAreRefused) {
         "--frames 1e3",      "--dt 0",       "--dt -0.1",
         "--dt nan",          "--dt 0.05s",   "--capture-every 0",
         "--background-at x", "--frames",     "--assets",
-        "--unknown",         "stray",
+        "--unknown",         "stray",        "--console :5691",
     };
     for (const char* line : bad) {
         HostOptions o;

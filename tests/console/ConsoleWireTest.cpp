@@ -2,6 +2,7 @@
 // commands, reconnection, and bad input from the tool.
 #include "ToolPeer.h"
 #include "devtools/QnRestrict.h"
+#include "devtools/QnRestrictSocket.h"
 #include "engine/VirtualClock.h"
 #include "net/ChildProcess.h"
 #include "stage/director/Director.h"
@@ -117,6 +118,27 @@ TEST_F(ConsoleWireTest, TheConsoleToolDrivesTheClient) {
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"world", "again|2"}));
     console->finishThread();
     unlink(path);
+}
+
+// The tool's address: a host, and a port (5691 until one is given) that stays as it was
+// when none or 0 is given.
+TEST(ConsoleAddress, HostAndPort) {
+    struct Case {
+        const char* address;
+        bool taken;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"10.0.0.3:6000", true, "10.0.0.3", 6000},  {"10.0.0.2", true, "10.0.0.2", 6000},
+        {"10.0.0.4:0", true, "10.0.0.4", 6000},     {"10.0.0.5:", true, "10.0.0.5", 6000},
+        {":7000", false, "10.0.0.5", 6000},         {"10.0.0.6:70000", false, "10.0.0.5", 6000},
+        {"10.0.0.6:12ab", false, "10.0.0.5", 6000}, {nullptr, false, "10.0.0.5", 6000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qnRestrictSetIp(c.address), c.taken) << (c.address ? c.address : "null");
+        EXPECT_EQ(qnRestrictHost(), c.host);
+        EXPECT_EQ(qnRestrictPort(), c.port);
+    }
 }
 
 } // namespace

@@ -141,6 +141,7 @@ TEST(BridgeCalls, EachOperationReachesItsJavaMethodWithItsArguments) {
     }
     EXPECT_EQ(jvm::takeException(env), "");
     stage::setJavaVM(nullptr);
+    BridgeHandlers::shared() = BridgeHandlers(); // made-up handlers of no script engine
 }
 
 TEST(BridgeCalls, WithoutAJavaVmLookupsFailAndRequestsStillKeepTheirHandlers) {
@@ -164,6 +165,7 @@ TEST(BridgeCalls, WithoutAJavaVmLookupsFailAndRequestsStillKeepTheirHandlers) {
     QnGameThirdQPlus::setNewMsgListener(21, 22);
     EXPECT_EQ(handlers.singleChat, 21);
     EXPECT_EQ(handlers.roomChat, 22);
+    BridgeHandlers::shared() = BridgeHandlers();
 }
 
 TEST(BridgeCalls, AMissingClassOrMethodFailsTheLookupCleanly) {

@@ -4,6 +4,7 @@
 #include "QnThread/QnMainRunQueue.h"
 #include "QnThread/QnNsThread.h"
 #include "ScriptTestEngine.h"
+#include "bridges/QnGameThirdSDK.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -149,6 +150,29 @@ TEST(BridgeCallbacks, AnswersFromAJavaThreadReachTheirHandlersOnTheMainThread) {
     env->DeleteLocalRef(third);
     env->DeleteLocalRef(offical);
     env->DeleteLocalRef(qplus);
+}
+
+// A request's handler replaces the one the slot held, which goes back to the script
+// engine; storing the same handler again keeps it.
+TEST(BridgeCallbacks, AReplacedHandlerIsReleased) {
+    ScriptTestEngine script;
+    auto isFunction = [&script](int handler) {
+        bool function = false;
+        script.withState([&](lua_State* L) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
+            function = lua_isfunction(L, -1);
+            lua_pop(L, 1);
+        });
+        return function;
+    };
+    const int first = script.handler("function() end");
+    const int second = script.handler("function() end");
+    QnGameThirdSDKName::QnGameThirdSDK::QnGameThirdSDKLogin(first);
+    QnGameThirdSDKName::QnGameThirdSDK::QnGameThirdSDKLogin(first);
+    EXPECT_TRUE(isFunction(first));
+    QnGameThirdSDKName::QnGameThirdSDK::QnGameThirdSDKLogin(second);
+    EXPECT_FALSE(isFunction(first));
+    EXPECT_TRUE(isFunction(second));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The script handlers the platform services answer to: each request that expects an
-// answer stores the handler it was given here, replacing the one before; the matching
-// callback calls it. 0 is no handler.
+// answer stores the handler it was given here, replacing (and releasing) the one before;
+// the matching callback calls it. 0 is no handler.
 struct BridgeHandlers {
     int thirdLogin = 0;
     int thirdPay = 0;
@@ -16,4 +16,6 @@ struct BridgeHandlers {
 
     // The process-wide slots (main thread only).
     static BridgeHandlers& shared();
+    // Puts handler in the slot; the handler it replaces goes back to the script engine.
+    static void store(int BridgeHandlers::*slot, int handler);
 };

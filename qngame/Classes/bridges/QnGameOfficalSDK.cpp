@@ -18,19 +18,19 @@ void callTwoTexts(const char* method, const char* text1, const char* text2) {
 
 void QnGameOfficalSDK::QnGameOfficalSDKRegist(const char* text1, const char* text2, int handler) {
     logBridgeOperation(kTag, "regist");
-    BridgeHandlers::shared().officialRegistration = handler;
+    BridgeHandlers::store(&BridgeHandlers::officialRegistration, handler);
     callTwoTexts("QnGameOfficalSDKRegist", text1, text2);
 }
 
 void QnGameOfficalSDK::QnGameOfficalSDKLogin(const char* text1, const char* text2, int handler) {
     logBridgeOperation(kTag, "login");
-    BridgeHandlers::shared().officialLogin = handler;
+    BridgeHandlers::store(&BridgeHandlers::officialLogin, handler);
     callTwoTexts("QnGameOfficalSDKLogin", text1, text2);
 }
 
 void QnGameOfficalSDK::QnGameOfficalSDKPay(int a, int b, const char* text, int handler) {
     logBridgeOperation(kTag, "pay");
-    BridgeHandlers::shared().officialPay = handler;
+    BridgeHandlers::store(&BridgeHandlers::officialPay, handler);
     JavaStaticCall call(kClass, "QnGameOfficalSDKPay", "(IILjava/lang/String;)V");
     if (call)
         call.callVoid(static_cast<jint>(a), static_cast<jint>(b), call.text(text));

@@ -33,14 +33,14 @@ void callRoom(const char* method, int room) {
 
 void QnGameThirdQPlus::login(const char* text, int handler) {
     logBridgeOperation(kTag, "login");
-    BridgeHandlers::shared().chatLogin = handler;
+    BridgeHandlers::store(&BridgeHandlers::chatLogin, handler);
     callTexts("login", text);
 }
 
 void QnGameThirdQPlus::setNewMsgListener(int singleChatHandler, int roomChatHandler) {
     logBridgeOperation(kTag, "setNewMsgListener");
-    BridgeHandlers::shared().singleChat = singleChatHandler;
-    BridgeHandlers::shared().roomChat = roomChatHandler;
+    BridgeHandlers::store(&BridgeHandlers::singleChat, singleChatHandler);
+    BridgeHandlers::store(&BridgeHandlers::roomChat, roomChatHandler);
 }
 
 void QnGameThirdQPlus::sendTextMessageToUser(const char* user, const char* text) {
@@ -82,13 +82,13 @@ void QnGameThirdQPlus::stopVoiceToRoom(int room) {
 
 void QnGameThirdQPlus::downloadRes(const char* text1, const char* text2, int handler) {
     logBridgeOperation(kTag, "downloadRes");
-    BridgeHandlers::shared().chatResourceLoad = handler;
+    BridgeHandlers::store(&BridgeHandlers::chatResourceLoad, handler);
     callTexts("downloadRes", text1, text2);
 }
 
 void QnGameThirdQPlus::startPlayVoice(const char* text, int handler) {
     logBridgeOperation(kTag, "startPlayVoice");
-    BridgeHandlers::shared().chatResourceLoad = handler;
+    BridgeHandlers::store(&BridgeHandlers::chatResourceLoad, handler);
     callTexts("startPlayVoice", text);
 }
 

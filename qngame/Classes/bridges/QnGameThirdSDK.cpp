@@ -44,7 +44,7 @@ int QnGameThirdSDK::QnGameGetThirdPlatType() {
 
 void QnGameThirdSDK::QnGameThirdSDKLogin(int handler) {
     logBridgeOperation(kTag, "login");
-    BridgeHandlers::shared().thirdLogin = handler;
+    BridgeHandlers::store(&BridgeHandlers::thirdLogin, handler);
     callVoid("QnGameThirdSDKLogin");
 }
 
@@ -74,7 +74,7 @@ void QnGameThirdSDK::QnGameThirdSDKPay(int a, float amount, int b, const char* t
                                        const char* text2, const char* text3, const char* text4,
                                        int handler) {
     logBridgeOperation(kTag, "pay");
-    BridgeHandlers::shared().thirdPay = handler;
+    BridgeHandlers::store(&BridgeHandlers::thirdPay, handler);
     JavaStaticCall call(kClass, "QnGameThirdSDKPay",
                         "(IFILjava/lang/String;Ljava/lang/String;Ljava/lang/String;"
                         "Ljava/lang/String;)V");
@@ -90,7 +90,7 @@ void QnGameThirdSDK::QnGameThirdSDKUID(const char* text) {
 
 void QnGameThirdSDK::QnGameThirdSDKorderVIP(int handler) {
     logBridgeOperation(kTag, "orderVIP");
-    BridgeHandlers::shared().thirdOrderVip = handler;
+    BridgeHandlers::store(&BridgeHandlers::thirdOrderVip, handler);
     callVoid("QnGameThirdSDKorderVIP");
 }
 
