@@ -41,6 +41,14 @@ def read_layout(path):
     return number("columns"), number("rows"), number("cell"), blocks
 
 
+def read_cell(text, name):
+    """The cell (col, row) of a layout entry such as start = {col = 2, row = 21}."""
+    m = re.search(r"\b%s = \{col = (\d+), row = (\d+)\}" % name, text)
+    if not m:
+        sys.exit("make_town.py: no %s cell in the layout" % name)
+    return int(m.group(1)), int(m.group(2))
+
+
 def sheet_pixel(cell):
     def pixel(x, y):
         col, row = x // cell, y // cell

@@ -39,6 +39,9 @@ function Town.enter()
         end
     end
     setWalls()
+    -- The town's scene description (its walls, polygon walls and waypoints drawn from the
+    -- same layout) in scene slot 0: a path finder of its own, ready without a back map.
+    QnLoadSceneInfo(Layout.scene, 0)
     -- The well, an object of its own, hangs down from its block's top left corner.
     for _, b in ipairs(Layout.blocks) do
         if b.kind == "well" then

@@ -1,12 +1,13 @@
 -- The town map's layout, in cells counted from the map's top left. The map builder's
--- descriptions are drawn from this file (sample/map/make_town.py reads it), and the walk
--- scene gives its blocks to the path finder as walls, so the two never disagree. The well
--- is not part of the map's cells: it is an object file of its own, placed by the walk
--- scene.
+-- descriptions and the scene description are drawn from this file (sample/map/make_town.py
+-- and make_scene.py read it), and the walk scene gives its blocks to the path finder as
+-- walls, so the two never disagree. The well is not part of the map's cells: it is an
+-- object file of its own, placed by the walk scene.
 return {
     file = "map/town.map",
     sheet = "map/town.png",
     well = "map/well.obj",
+    scene = "map/town.xml",
     columns = 40,
     rows = 24,
     cell = 32,
