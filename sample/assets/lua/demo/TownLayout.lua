@@ -13,6 +13,9 @@ return {
     cell = 32,
     start = {col = 2, row = 21},
     goal = {col = 37, row = 2},
+    -- Beyond the goal: the meadow, a tiled map of tileColumns x tileRows square tiles of
+    -- tile units (sample/map/make_meadow.py draws them), larger than the window.
+    meadow = {file = "map/meadow.map", tileColumns = 10, tileRows = 6, tile = 192},
     blocks = {
         {col = 6, row = 3, cols = 5, rows = 4, kind = "house"},
         {col = 15, row = 9, cols = 8, rows = 6, kind = "pond"},
