@@ -4,7 +4,7 @@
 #include "HeadlessDirector.h"
 #include "PeerRatio.h"
 
-#include "canvas/GrayCanvas.h"
+#include "effects/GrayCanvas.h"
 #include "stage/base/AutoreleasePool.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/scene/Sprite.h"

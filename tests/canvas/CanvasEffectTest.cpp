@@ -2,13 +2,13 @@
 #include "QuadrantPicture.h"
 #include "RenderFixture.h"
 
-#include "canvas/BlurCanvas.h"
-#include "canvas/ColorfulCanvas.h"
-#include "canvas/GrayCanvas.h"
-#include "canvas/RoundTest.h"
-#include "canvas/StrokeCanvas.h"
-#include "canvas/SwirlCanvas.h"
-#include "canvas/ZoomblurCanvas.h"
+#include "effects/BlurCanvas.h"
+#include "effects/ColorfulCanvas.h"
+#include "effects/GrayCanvas.h"
+#include "effects/RoundTest.h"
+#include "effects/StrokeCanvas.h"
+#include "effects/SwirlCanvas.h"
+#include "effects/ZoomblurCanvas.h"
 #include "stage/scene/Sprite.h"
 
 #include <string>

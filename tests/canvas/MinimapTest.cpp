@@ -4,7 +4,7 @@
 #include "RenderFixture.h"
 #include "script/ScriptTestEngine.h"
 
-#include "canvas/RoundTest.h"
+#include "effects/RoundTest.h"
 #include "lua_normal/LuaNormalMap.h"
 #include "map/QuarnThumbnailLayer.h"
 

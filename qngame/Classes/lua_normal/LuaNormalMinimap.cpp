@@ -4,7 +4,7 @@
 #include "lua_normal/LuaNormalMapArgs.h"
 #include "lua_normal/QnLuaRegist.h"
 
-#include "canvas/RoundTest.h"
+#include "effects/RoundTest.h"
 #include "map/QnTruncate.h"
 #include "map/QuarnMap.h"
 #include "map/QuarnThumbnailLayer.h"

@@ -1,4 +1,4 @@
-#include "canvas/ColorfulCanvas.h"
+#include "effects/ColorfulCanvas.h"
 
 namespace stage {
 namespace {

@@ -1,4 +1,4 @@
-#include "canvas/ZoomblurCanvas.h"
+#include "effects/ZoomblurCanvas.h"
 
 #include "stage/scene/CanvasConfig.h"
 

@@ -1,4 +1,4 @@
-#include "canvas/GrayCanvas.h"
+#include "effects/GrayCanvas.h"
 
 #include <algorithm>
 

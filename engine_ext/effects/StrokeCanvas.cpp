@@ -1,4 +1,4 @@
-#include "canvas/StrokeCanvas.h"
+#include "effects/StrokeCanvas.h"
 
 #include "stage/scene/CanvasConfig.h"
 

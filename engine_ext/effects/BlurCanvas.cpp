@@ -1,4 +1,4 @@
-#include "canvas/BlurCanvas.h"
+#include "effects/BlurCanvas.h"
 
 #include "stage/scene/CanvasConfig.h"
 

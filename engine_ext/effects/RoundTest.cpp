@@ -1,4 +1,4 @@
-#include "canvas/RoundTest.h"
+#include "effects/RoundTest.h"
 
 #include "stage/scene/CanvasConfig.h"
 

@@ -1,4 +1,4 @@
-#include "canvas/SwirlCanvas.h"
+#include "effects/SwirlCanvas.h"
 
 #include "stage/scene/CanvasConfig.h"
 
