@@ -39,3 +39,5 @@ target_link_libraries(qn_lua INTERFACE ${TOLUA_LIBRARY} ${CJSON_FOR_TARGET} PkgC
 
 set(QN_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
     "TrueType font packaged with the sample application")
+set(QN_CJK_FONT_FILE "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" CACHE FILEPATH
+    "Font with Chinese characters packaged with the sample application")

@@ -14,6 +14,8 @@ using namespace stage;
 
 namespace {
 const char* const kTag = "qnclient";
+// The name scripts give the packaged Chinese font.
+const char* const kCjkFontName = "WenQuanYiMicroHei";
 
 bool contains(const std::vector<long>& frames, long frame) {
     return std::find(frames.begin(), frames.end(), frame) != frames.end();
@@ -71,28 +73,37 @@ bool ClientHost::setUpFiles() {
 // A package without it falls back to the font the build was made with. The package is
 // read through the library's file utilities, as the Java part reads it from the APK.
 void ClientHost::setUpText() {
-    FileUtils* files = FileUtils::sharedFileUtils();
-    std::vector<unsigned char> bytes;
     std::string font = QN_FALLBACK_FONT;
-    if (files->getFileData(files->fullPathForFilename(QN_PACKAGE_FONT), bytes)) {
-        std::filesystem::path copy =
-            std::filesystem::path(files->getWritablePath()) / QN_PACKAGE_FONT;
-        std::error_code error;
-        std::filesystem::create_directories(copy.parent_path(), error);
-        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (out.good())
-            font = copy.string();
-    } else {
+    if (!copyPackageFont(QN_PACKAGE_FONT, font))
         logPrint(LOG_WARN, kTag, "the package has no %s: text uses %s", QN_PACKAGE_FONT,
                  QN_FALLBACK_FONT);
-    }
     m_textRenderer = std::make_unique<FreeTypeTextRenderer>(font);
-    if (m_textRenderer->isValid())
-        appSetTextRenderer(m_textRenderer.get());
-    else
+    if (!m_textRenderer->isValid()) {
         logPrint(LOG_ERROR, kTag, "no font for text in %s", font.c_str());
+        return;
+    }
+    // Chinese text names its font; a package without it draws such text in the default font.
+    std::string cjk;
+    if (copyPackageFont(QN_PACKAGE_CJK_FONT, cjk) && !m_textRenderer->addFont(kCjkFontName, cjk))
+        logPrint(LOG_WARN, kTag, "the font %s cannot be read", QN_PACKAGE_CJK_FONT);
+    appSetTextRenderer(m_textRenderer.get());
+}
+
+bool ClientHost::copyPackageFont(const char* entry, std::string& path) {
+    FileUtils* files = FileUtils::sharedFileUtils();
+    std::vector<unsigned char> bytes;
+    if (!files->getFileData(files->fullPathForFilename(entry), bytes))
+        return false;
+    std::filesystem::path copy = std::filesystem::path(files->getWritablePath()) / entry;
+    std::error_code error;
+    std::filesystem::create_directories(copy.parent_path(), error);
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out.good())
+        return false;
+    path = copy.string();
+    return true;
 }
 
 // A window when asked for and a display can be had; headless otherwise, as in CI.

@@ -37,6 +37,8 @@ public:
 private:
     bool setUpFiles();
     void setUpText();
+    // Copies a font of the package out to storage; false when the package has none.
+    bool copyPackageFont(const char* entry, std::string& path);
     bool setUpSurface();
     void deliverLifecycle();
     void deliverInput();

@@ -106,6 +106,7 @@ TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
              "D/lua: RoleBoard: 3 roles: Aria, Borin, Cyra",
              "D/lua: QnMain: network delay ",
              "shown \"welcome back! ready to beat that ** of a boss?\"",
+             "shown \"北门见，别迟到！\"",
              "shown \"see you at the north gate\"",
              "shown \"no ** tricks this time, you **\"",
          })

@@ -29,6 +29,9 @@ public:
         measures.push_back(text);
         return m_freeType.measureText(text, fontName, size);
     }
+    bool addFont(const std::string& name, const std::string& file) {
+        return m_freeType.addFont(name, file);
+    }
     std::vector<std::string> runs;
     std::vector<std::string> measures;
 
@@ -182,4 +185,28 @@ TEST_F(StringImageCacheTest, MeasuringAsksThePlatformOnlyForCharactersItHasNotSe
     TextRenderer::setShared(&m_renderer);
     auto later = measure("q", "Unmeasured");
     EXPECT_GT(later.first.width, 0);
+}
+
+TEST_F(StringImageCacheTest, ChineseGlyphsComeFromTheChineseFont) {
+    ASSERT_TRUE(m_renderer.addFont("WenQuanYiMicroHei", QN_CJK_FONT_FILE));
+    // Two different characters: the same empty box in a font without them, two glyphs
+    // in the Chinese one.
+    auto glyphsDiffer = [&](const char* font) {
+        ImageArray* frames = add("\xe4\xb8\xad\xe6\x96\x87", font, 24);
+        const ImageFrame* a = frames->frameAt(0);
+        const ImageFrame* b = frames->frameAt(1);
+        const Image* image = a->getImage();
+        if (a->getWidth() != b->getWidth())
+            return true;
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < a->getWidth(); ++x) {
+                const size_t row = static_cast<size_t>(y) * image->getWidth();
+                if (image->getData()[(row + a->validSubData()->x + x) * 4 + 3] !=
+                    image->getData()[(row + b->validSubData()->x + x) * 4 + 3])
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(glyphsDiffer("WenQuanYiMicroHei"));
+    EXPECT_FALSE(glyphsDiffer("Latin"));
 }

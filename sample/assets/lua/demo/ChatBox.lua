@@ -45,7 +45,9 @@ function ChatBox:say(who, text)
     end
     for i = 1, LINES do
         local line = self.said[i]
-        self.lines[i]:setString(line and line.text or "")
+        local text = line and line.text or ""
+        self.lines[i]:setFontName(Style.fontFor(text))
+        self.lines[i]:setString(text)
         self.notes[i]:setString(line and line.note or "")
     end
 end
