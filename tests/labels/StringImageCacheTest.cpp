@@ -210,3 +210,64 @@ TEST_F(StringImageCacheTest, ChineseGlyphsComeFromTheChineseFont) {
     EXPECT_TRUE(glyphsDiffer("WenQuanYiMicroHei"));
     EXPECT_FALSE(glyphsDiffer("Latin"));
 }
+
+namespace {
+
+// Stands in for a platform renderer whose callback arguments do not hold together
+// (the phone's Java side is the real one; these are answers it must never be trusted for).
+class BadCallbackRenderer : public TextRenderer {
+public:
+    explicit BadCallbackRenderer(TextBitmap answer) : m_answer(std::move(answer)) {}
+    bool createTextBitmap(const std::string&, const std::string&, int, TextBitmap& out) override {
+        out = m_answer;
+        return true;
+    }
+    std::vector<int> measureText(const std::string&, const std::string&, int) override {
+        return {};
+    }
+
+private:
+    TextBitmap m_answer;
+};
+
+TextBitmap answer(int width, int height, size_t pixelBytes, std::vector<uint32_t> codes,
+                  std::vector<int> widths) {
+    TextBitmap b;
+    b.width = width;
+    b.height = height;
+    b.pixels.assign(pixelBytes, 0xff);
+    b.fontAlignment = height / 2;
+    b.codes = std::move(codes);
+    b.widths = std::move(widths);
+    return b;
+}
+
+} // namespace
+
+TEST(GlyphRun, CallbackArgumentsThatDoNotHoldTogetherLeaveTheImageEmptyOrClipped) {
+    struct Case {
+        const char* what;
+        TextBitmap bitmap;
+        bool rendered;
+        std::vector<int> glyphWidths;
+    };
+    const Case cases[] = {
+        {"fewer pixels than the size", answer(4, 2, 4 * 2 * 4 - 1, {'a'}, {4}), false, {}},
+        {"no size", answer(0, 2, 0, {'a'}, {4}), false, {}},
+        {"codes without widths", answer(4, 2, 32, {'a', 'b'}, {4}), false, {}},
+        {"widths past the picture", answer(4, 2, 32, {'a', 'b', 'c'}, {3, 3, 3}), true, {3, 1, 0}},
+        {"negative width", answer(4, 2, 32, {'a', 'b'}, {-5, 4}), true, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        BadCallbackRenderer renderer(c.bitmap);
+        TextRenderer::setShared(&renderer);
+        Image image;
+        EXPECT_EQ(image.initWithStringDetail("abc", "Test", 20), c.rendered) << c.what;
+        EXPECT_EQ(image.isEmpty(), !c.rendered) << c.what;
+        std::vector<int> widths;
+        for (int i = 0; i < image.getSubDataCount(); ++i)
+            widths.push_back(image.getSubData()[i].width);
+        EXPECT_EQ(widths, c.glyphWidths) << c.what;
+    }
+    TextRenderer::setShared(nullptr);
+}
