@@ -1,5 +1,6 @@
 #include "lua_normal/LuaNormalClass.h"
 
+#include "lua_normal/LuaFontMetrics.h"
 #include "lua_normal/LuaNormalUtility.h"
 #include "lua_normal/LuaProtocol.h"
 #include "lua_normal/LuaTextFunctions.h"
@@ -29,6 +30,8 @@ const Method kLibraryMethods[] = {
     {"os", "micro", qn_lua_os_micro},
     {"string", "len_auto", qn_lua_string_len_auto},
     {"string", "cut_auto", qn_lua_string_cut_auto},
+    {"string", "ttf_font_detail", qn_lua_string_ttf_font_detail},
+    {"string", "ttf_font_contain", qn_lua_string_ttf_font_contain},
     {"string", "XML2Tab", QnLuaXML2Tab},
     {"string", "Marked2XML", QnLuaMarked2XML},
     {"string", "filterKeys", QnLuaFilterKeys},
