@@ -41,6 +41,35 @@ protected:
     static std::string wavePath() {
         return "/tmp/qn_audio_test_" + std::to_string(getpid()) + ".wav";
     }
+    // Waits until the mixer has written `milliseconds` more of sound. The sounds move on
+    // the mixer's time, which a loaded machine slows down, not on the wall clock. A guard
+    // ends the wait if the writer stops; the checks of what was played then fail.
+    static void waitPlayed(int milliseconds) {
+        long target = -1;
+        for (int i = 0; i < 4000; ++i) {
+            long size = 0, byteRate = 0;
+            if (writtenSound(size, byteRate)) {
+                if (target < 0)
+                    target = size + byteRate * milliseconds / 1000;
+                else if (size >= target)
+                    return;
+            }
+            wait(5);
+        }
+    }
+    // The output's size and bytes per second, from its header.
+    static bool writtenSound(long& size, long& byteRate) {
+        std::ifstream in(wavePath(), std::ios::binary | std::ios::ate);
+        if (!in)
+            return false;
+        size = static_cast<long>(in.tellg());
+        unsigned char rate[4];
+        in.seekg(28);
+        if (size < 44 || !in.read(reinterpret_cast<char*>(rate), 4))
+            return false;
+        byteRate = rate[0] | rate[1] << 8 | rate[2] << 16 | static_cast<long>(rate[3]) << 24;
+        return byteRate > 0;
+    }
     void SetUp() override {
         ASSERT_TRUE(stage::FileUtils::sharedFileUtils()->setPackagePath(QN_AUDIO_PACKAGE));
     }
@@ -76,10 +105,10 @@ TEST_F(AudioEngineTest, MusicPausesInSilenceAndResumesWhereItStopped) {
     audio()->preloadBackgroundMusic("sound/steps.ogg");
     audio()->playBackgroundMusic("sound/steps.ogg", false);
     EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
-    wait(750); // inside the second step
+    waitPlayed(750); // inside the second step
     audio()->pauseBackgroundMusic();
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
-    wait(500);
+    waitPlayed(500);
     audio()->resumeBackgroundMusic();
     EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
     waitForTheEnd();
@@ -88,8 +117,12 @@ TEST_F(AudioEngineTest, MusicPausesInSilenceAndResumesWhereItStopped) {
     // Every step once, in order: the resume neither started over nor skipped.
     EXPECT_EQ(audio_test::toneSequence(windows, 2), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_NEAR(tonedWindows(windows) * kWindowSeconds, 2.0, 0.2);
-    // The pause is a silence inside the second step.
-    const auto runs = audio_test::runs(windows);
+    // The pause is a silence inside the second step. The window the pause cuts holds part
+    // of a tone and may read as any tone, so runs shorter than two windows are left out.
+    std::vector<std::pair<int, int>> runs;
+    for (const auto& run : audio_test::runs(windows))
+        if (run.second >= 2)
+            runs.push_back(run);
     bool pausedInside = false;
     for (size_t i = 1; i + 1 < runs.size(); ++i)
         pausedInside |= runs[i].first == kSilence && runs[i].second * kWindowSeconds > 0.3 &&
@@ -99,13 +132,13 @@ TEST_F(AudioEngineTest, MusicPausesInSilenceAndResumesWhereItStopped) {
 
 TEST_F(AudioEngineTest, RewindStartsOverAndALoopingTrackGoesOnUntilStopped) {
     audio()->playBackgroundMusic("sound/steps.ogg", true);
-    wait(750);
+    waitPlayed(750);
     audio()->rewindBackgroundMusic();
-    wait(2300); // the whole track, then into the first step again
+    waitPlayed(2300); // the whole track, then into the first step again
     EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
     audio()->stopBackgroundMusic();
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
-    wait(300);
+    waitPlayed(300);
 
     const std::vector<int> windows = played(kSteps);
     EXPECT_EQ(audio_test::toneSequence(windows, 2), (std::vector<int>{0, 1, 0, 1, 2, 3, 0}));
@@ -117,18 +150,18 @@ TEST_F(AudioEngineTest, RewindStartsOverAndALoopingTrackGoesOnUntilStopped) {
 TEST_F(AudioEngineTest, EffectsPauseResumeStopAndFollowTheirVolume) {
     const unsigned int id = audio()->playEffect("sound/blip.ogg", true);
     EXPECT_NE(id, 0u);
-    wait(300);
+    waitPlayed(300);
     audio()->pauseEffect(id);
-    wait(300);
+    waitPlayed(300);
     audio()->resumeEffect(id);
-    wait(300);
+    waitPlayed(300);
     audio()->stopEffect(id);
-    wait(300);
+    waitPlayed(300);
     audio()->setEffectsVolume(0);
     const unsigned int silent = audio()->playEffect("sound/blip.ogg", true);
     EXPECT_NE(silent, 0u);
     EXPECT_NE(silent, id);
-    wait(300);
+    waitPlayed(300);
 
     auto runs = audio_test::runs(played(kBlip));
     ASSERT_FALSE(runs.empty());
