@@ -3,12 +3,15 @@
 #include "RenderFixture.h"
 #include "devtools/QnRestrict.h"
 #include "devtools/QnRestrictCommands.h"
+#include "label_nodes/SharedSplits.h"
 #include "script/ScriptTestEngine.h"
 #include "script_support/LuaEngine.h"
 #include "script_support/LuaGCAsync.h"
 #include "stage/director/Director.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/input/IMEDelegate.h"
+#include "stage/scene/Scene.h"
+#include "stage/scene/Sprite.h"
 #include "stage/scheduler/Scheduler.h"
 
 #include <optional>
@@ -24,6 +27,7 @@ public:
     void input(QnRestrictNotify* n) { qnrestrict::input(n); }
     void memory(QnRestrictNotify* n) { qnrestrict::memory(n); }
     void texture(QnRestrictNotify* n) { qnrestrict::texture(n); }
+    void fontTexture(QnRestrictNotify* n) { qnrestrict::fontTexture(n); }
 };
 
 class Field : public IMEDelegate {
@@ -41,6 +45,7 @@ protected:
         console->addListener("input", &commands, restrict_selector(Commands::input));
         console->addListener("memory", &commands, restrict_selector(Commands::memory));
         console->addListener("texture", &commands, restrict_selector(Commands::texture));
+        console->addListener("fonttex", &commands, restrict_selector(Commands::fontTexture));
     }
     void TearDown() override {
         QnRestrict::purgeSharedRestrict();
@@ -66,6 +71,48 @@ TEST_F(ConsoleCommandsTest, TexturesAddedAndDeleted) {
     EXPECT_EQ(Texture2D::liveTextureCount(), before);
     command("texture add x");
     EXPECT_EQ(qnrestrict::keptTextureCount(), 0u);
+}
+
+TEST_F(ConsoleCommandsTest, FontTexturesShownAtTheTopLeft) {
+    command("fonttex Console 0");
+    EXPECT_EQ(Director::sharedDirector()->getRunningScene(), nullptr) << "no scene, nothing shown";
+    Scene* scene = Scene::create();
+    Director::sharedDirector()->runWithScene(scene);
+    Director::sharedDirector()->mainLoop();
+    ASSERT_EQ(Director::sharedDirector()->getRunningScene(), scene);
+    // Numbered in ascending size whatever the order they were made in.
+    TextureSplit* large = SharedSplits::allocSharedTexture(20, "Console", 50);
+    TextureSplit* small = SharedSplits::allocSharedTexture(12, "Console", 50);
+    TextureSplit* marker = SharedSplits::allocSharedTexture(16, "Marker Felt", 50);
+    ASSERT_TRUE(large && small && marker);
+    struct Case {
+        const char* text;
+        TextureSplit* shown; // null: nothing added
+    } cases[] = {
+        {"fonttex Console 1", large},
+        {"fonttex Console", small},
+        {"fonttex", marker},
+        {"fonttex Console 2", nullptr},
+        {"fonttex Console -1", nullptr},
+        {"fonttex Console x", nullptr},
+        {"fonttex Unknown 0", nullptr},
+    };
+    for (const Case& c : cases) {
+        const unsigned int before = scene->getChildrenCount();
+        command(c.text);
+        if (!c.shown) {
+            EXPECT_EQ(scene->getChildrenCount(), before) << c.text;
+            continue;
+        }
+        ASSERT_EQ(scene->getChildrenCount(), before + 1) << c.text;
+        auto* sprite = dynamic_cast<Sprite*>(scene->getChildren()->lastObject());
+        ASSERT_NE(sprite, nullptr) << c.text;
+        EXPECT_EQ(sprite->getTexture(), c.shown->getTexture()) << c.text;
+        EXPECT_EQ(sprite->getZOrder(), 10) << c.text;
+        EXPECT_EQ(sprite->getAnchorPoint(), Point(0, 1)) << c.text;
+        EXPECT_EQ(sprite->getPosition(), Point(0, Director::sharedDirector()->getWinSize().height))
+            << c.text;
+    }
 }
 
 TEST_F(ConsoleCommandsTest, LimitsAndMemoryDisplay) {

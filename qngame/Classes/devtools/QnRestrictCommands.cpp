@@ -1,10 +1,13 @@
 #include "devtools/QnRestrictCommands.h"
 
 #include "devtools/QnRestrictNotify.h"
+#include "label_nodes/SharedSplits.h"
 #include "stage/director/Director.h"
 #include "stage/gl/Texture2D.h"
 #include "stage/input/IMEDispatcher.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/Scene.h"
+#include "stage/scene/Sprite.h"
 #include "stage/scheduler/Scheduler.h"
 
 #include <GLES2/gl2.h>
@@ -12,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <iconv.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -175,11 +179,29 @@ void fontTexture(QnRestrictNotify* notify) {
     if (font.empty())
         font = "Marker Felt";
     int n = kDefaultGlyphTexture;
-    toInt(notify->getSeparate(1), &n);
-    // The labels drawn from shared glyph atlases are not part of this build: there is no
-    // glyph texture to show.
-    stage::logPrint(stage::LOG_DEBUG, kTag, "fonttex: %s has no shared glyph texture %d",
-                    font.c_str(), n);
+    if (!notify->getSeparate(1).empty() && !toInt(notify->getSeparate(1), &n)) {
+        refused("fonttex", notify);
+        return;
+    }
+    // The font's shared glyph textures are numbered in ascending font size.
+    stage::TextureSplit* split = nullptr;
+    if (const auto* splits = stage::SharedSplits::splitsOf(font);
+        splits && n >= 0 && n < static_cast<int>(splits->size()))
+        split = std::next(splits->begin(), n)->second;
+    stage::Scene* scene = stage::Director::sharedDirector()->getRunningScene();
+    if (!split) {
+        stage::logPrint(stage::LOG_DEBUG, kTag, "fonttex: %s has no shared glyph texture %d",
+                        font.c_str(), n);
+        return;
+    }
+    if (!scene) {
+        stage::logPrint(stage::LOG_DEBUG, kTag, "fonttex: no running scene to show it in");
+        return;
+    }
+    stage::Sprite* sprite = stage::Sprite::createWithTexture(split->getTexture());
+    sprite->setAnchorPoint(stage::Point(0, 1));
+    sprite->setPosition(stage::Point(0, stage::Director::sharedDirector()->getWinSize().height));
+    scene->addChild(sprite, 10);
 }
 
 size_t keptTextureCount() {

@@ -17,7 +17,9 @@ void memory(QnRestrictNotify* notify);
 // "add" n: n empty 512 x 512 textures kept; "del" n: up to n of them released;
 // "ultimate": how many more 1 MB textures the GL takes, logged.
 void texture(QnRestrictNotify* notify);
-// font n: shared glyph texture n of the font.
+// font n: the font's shared glyph texture n (numbered in ascending font size; the font is
+// "Marker Felt" when the word is empty, n is 0 when absent) shown as a sprite at the top-left
+// corner of the running scene, z order 10.
 void fontTexture(QnRestrictNotify* notify);
 
 // How many textures "texture add" keeps now.
