@@ -1,6 +1,7 @@
 #include "lua_normal/LuaFontMetrics.h"
 
 #include "label_nodes/FontCache.h"
+#include "stage/base/SaturatedCast.h"
 #include "stage/director/Director.h"
 #include "stage/io/Utf8.h"
 
@@ -36,7 +37,8 @@ Measured measure(lua_State* L) {
     stage::Director* director = stage::Director::sharedDirector();
     std::vector<int> widths(codes.size() + 1, 0);
     const stage::Size total = stage::FontCache::sharedCache()->measureText(
-        codes.c_str(), font, static_cast<int>(director->getScaledFontSize(size)), widths.data());
+        codes.c_str(), font, stage::saturatedInteger<int>(director->getScaledFontSize(size)),
+        widths.data());
     m.total = director->getScaledContentSizeRev(total);
     for (size_t i = 0; i < codes.size(); ++i)
         m.widths.push_back(director->getScaledContentLenRev(static_cast<float>(widths[i])));
