@@ -1,8 +1,11 @@
 #include "label_nodes/SharedSplits.h"
 
+#include "label_nodes/PowerOfTwo.h"
+
 #include <cmath>
 
 #include "stage/base/Assert.h"
+#include "stage/base/SaturatedCast.h"
 #include "stage/director/Director.h"
 #include "stage/platform/Log.h"
 
@@ -18,13 +21,6 @@ std::map<std::string, std::map<float, TextureSplit*>>& table() {
     return s_table;
 }
 
-long long nextPowerOfTwo(long long n) {
-    long long p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
-
 std::string keyOf(const std::string& fontName) {
     return "__" + fontName;
 }
@@ -35,8 +31,8 @@ TextureSplit* SharedSplits::allocSharedTexture(float fontSize, const std::string
     std::map<float, TextureSplit*>& sizes = table()[keyOf(fontName)];
     STAGE_ASSERT(sizes.find(fontSize) == sizes.end(), "allocation just allowed once!");
     const Director* director = Director::sharedDirector();
-    const int cellHeight = static_cast<int>(director->getScaledFontSize(fontSize + 4));
-    const int cellWidth = static_cast<int>(director->getScaledFontSize(fontSize + 1));
+    const int cellHeight = saturatedInteger<int>(director->getScaledFontSize(fontSize + 4));
+    const int cellWidth = saturatedInteger<int>(director->getScaledFontSize(fontSize + 1));
     if (cellWidth < 1 || cellHeight < 1 || count < 0)
         return nullptr;
     const long long n = static_cast<long long>(count) * cellWidth / cellHeight + 1;

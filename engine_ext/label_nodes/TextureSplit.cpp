@@ -1,17 +1,10 @@
 #include "label_nodes/TextureSplit.h"
 
+#include "label_nodes/PowerOfTwo.h"
+
 #include "stage/base/Assert.h"
 
 namespace stage {
-
-namespace {
-unsigned int nextPowerOfTwo(unsigned int n) {
-    unsigned int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
-} // namespace
 
 TextureSplit* TextureSplit::create(int width, int height, const Size& cellSize) {
     return createAutoreleased<TextureSplit>(
@@ -22,8 +15,8 @@ bool TextureSplit::init(int width, int height, const Size& cellSize) {
     STAGE_ASSERT(!m_texture, "TextureSplit initialised twice!");
     STAGE_ASSERT(width > 0 && height > 0 && cellSize.width >= 1 && cellSize.height >= 1,
                  "bad split size!");
-    const unsigned int w = nextPowerOfTwo(static_cast<unsigned int>(width));
-    const unsigned int h = nextPowerOfTwo(static_cast<unsigned int>(height));
+    const unsigned int w = static_cast<unsigned int>(nextPowerOfTwo(width));
+    const unsigned int h = static_cast<unsigned int>(nextPowerOfTwo(height));
     Texture2D* texture = new Texture2D();
     if (!texture->initWithData(nullptr, kTexture2DPixelFormat_RGBA8888, w, h, Size(w, h))) {
         texture->release();
