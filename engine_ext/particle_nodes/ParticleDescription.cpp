@@ -110,7 +110,7 @@ bool readParticleDescription(const StringDictionary& dict, const std::string& na
         logPrint(LOG_ERROR, "Particles", "%s: Invalid emitterType in config file", name.c_str());
         return false;
     }
-    d.positionType = r.integer("position_type");
+    // "position_type" comes again here in the key order; it is the key read above.
     d.sourcePositionType = r.integer("sourcePositionType");
     d.anchor = r.pair("anchor");
     d.normal = r.triple("normal");
