@@ -169,6 +169,14 @@ void appDeleteBackward() {
     IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
 }
 
+void appInputReturn() {
+    IMEDispatcher::sharedDispatcher()->dispatchInputReturn();
+}
+
+void appMarkText(const std::string& text) {
+    IMEDispatcher::sharedDispatcher()->dispatchMarkText(text);
+}
+
 std::string appContentText() {
     return IMEDispatcher::sharedDispatcher()->getContentText();
 }

@@ -54,6 +54,9 @@ bool appKeyDown(int keyCode);
 // Text input into the field being edited, and that field's current text.
 void appInsertText(const std::string& text);
 void appDeleteBackward();
+// The keyboard's return key, and its composing text (empty when composing ends).
+void appInputReturn();
+void appMarkText(const std::string& text);
 std::string appContentText();
 
 // The application goes to the background / comes back.

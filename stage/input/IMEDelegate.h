@@ -14,11 +14,16 @@ public:
     // Stops receiving text input; false when this field was not attached.
     bool detachWithIME();
 
+    // Committed text: length bytes of UTF-8, one character or several.
     virtual void insertText(const char* text, int length) {
         (void)text;
         (void)length;
     }
     virtual void deleteBackward() {}
+    // The keyboard's return key.
+    virtual void inputReturn() {}
+    // The keyboard's composing text (not committed yet) is now text; empty ends it.
+    virtual void markText(const std::string& text) { (void)text; }
     // The text of the field, which the keyboard shows while editing.
     virtual std::string getContentText() { return std::string(); }
 };

@@ -44,6 +44,16 @@ void IMEDispatcher::dispatchDeleteBackward() {
         m_pAttached->deleteBackward();
 }
 
+void IMEDispatcher::dispatchInputReturn() {
+    if (m_pAttached)
+        m_pAttached->inputReturn();
+}
+
+void IMEDispatcher::dispatchMarkText(const std::string& text) {
+    if (m_pAttached)
+        m_pAttached->markText(text);
+}
+
 std::string IMEDispatcher::getContentText() {
     return m_pAttached ? m_pAttached->getContentText() : std::string();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Delivers the soft keyboard's input (inserted text, delete backward) to the attached
-// text field, and answers the field's current text. Without an attached field the
-// input is dropped and the text is empty. GL thread only.
+// Delivers the soft keyboard's input (inserted text, delete backward, return, composing
+// text) to the attached text field, and answers the field's current text. Without an attached field
+// the input is dropped and the text is empty. GL thread only.
 #include <string>
 
 namespace stage {
@@ -19,6 +19,8 @@ public:
 
     void dispatchInsertText(const char* text, int length);
     void dispatchDeleteBackward();
+    void dispatchInputReturn();
+    void dispatchMarkText(const std::string& text);
     std::string getContentText();
 
 private:

@@ -184,16 +184,28 @@ bool JavaRenderer::keyDown(int keyCode) {
     return check() && handled;
 }
 
-bool JavaRenderer::insertText(const std::u16string& text) {
+bool JavaRenderer::callWithText(const char* name, const std::u16string& text) {
     jstring string = m_env->NewString(reinterpret_cast<const jchar*>(text.data()),
                                       static_cast<jsize>(text.size()));
-    const bool ok = callVoid("handleInsertText", "(Ljava/lang/String;)V", string);
+    const bool ok = callVoid(name, "(Ljava/lang/String;)V", string);
     m_env->DeleteLocalRef(string);
     return ok;
 }
 
+bool JavaRenderer::insertText(const std::u16string& text) {
+    return callWithText("handleInsertText", text);
+}
+
 bool JavaRenderer::deleteBackward() {
     return callVoid("handleDeleteBackward", "()V");
+}
+
+bool JavaRenderer::inputReturn() {
+    return callVoid("handleInputReturn", "()V");
+}
+
+bool JavaRenderer::markText(const std::u16string& text) {
+    return callWithText("handleMarkText", text);
 }
 
 std::u16string JavaRenderer::contentText() {

@@ -53,6 +53,8 @@ public:
     // Text as Java holds it: UTF-16.
     bool insertText(const std::u16string& text);
     bool deleteBackward();
+    bool inputReturn();
+    bool markText(const std::u16string& text);
     // The text of the field being edited; empty when the call failed.
     std::u16string contentText();
 
@@ -70,6 +72,7 @@ private:
         return check();
     }
     bool check();
+    bool callWithText(const char* name, const std::u16string& text);
     bool touches(const char* name, const std::vector<Pointer>& pointers);
 
     JNIEnv* m_env = nullptr;

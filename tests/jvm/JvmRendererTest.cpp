@@ -86,8 +86,9 @@ private:
     std::string m_root;
 };
 
-// Handlers for touches (a layer of the main module's scene) and keys (the main layer)
-// write what they receive to a file in the storage root.
+// Handlers for touches (a layer of the main module's scene), keys (the main layer) and
+// the input field (an edit label, edited after a tap at the top right) write what they
+// receive to a file in the storage root.
 std::string mainModule(const std::string& seenFile) {
     std::ostringstream lua;
     lua << "local seen = '" << seenFile << "'\n"
@@ -103,8 +104,15 @@ std::string mainModule(const std::string& seenFile) {
         << int(kScene[0]) << ", " << int(kScene[1]) << ", " << int(kScene[2])
         << ", 255), win.width, win.height)\n"
            "scene:addChild(layer)\n"
+           "local field = QnEditLabel:create('', 'Sans', 20)\n"
+           "scene:addChild(field)\n"
+           "field:registerScriptHandler(function(event, text)\n"
+           "    note('edit ' .. event .. ' ' .. field:getString() .. (text and (' ' .. text) or "
+           "''))\n"
+           "end)\n"
            "layer:registerScriptTouchHandler(function(event, x, y)\n"
            "    note(string.format('touch %d %d %d', event, x, y))\n"
+           "    if event == 2 and x > 700 and y > 400 then field:attachWithIME() end\n"
            "    return true\n"
            "end, false, 0, true)\n"
            "layer:setTouchEnabled(true)\n"
@@ -215,6 +223,23 @@ TEST_F(JvmRenderer, DrawsTakesInputPausesAndResumesFromJava) {
     ASSERT_TRUE(renderer.deleteBackward()) << renderer.error();
     EXPECT_EQ(renderer.contentText(), u"");
     EXPECT_TRUE(renderer.error().empty()) << renderer.error();
+
+    // A tap on the input field starts editing it: the keyboard's input reaches the field's
+    // script handler, which sees the field's text after each change.
+    ASSERT_TRUE(renderer.touchesBegin({{0, 760, 20}})) << renderer.error();
+    ASSERT_TRUE(renderer.touchesEnd({{0, 760, 20}})) << renderer.error();
+    ASSERT_TRUE(renderer.insertText(u"h\u00e9")) << renderer.error();
+    ASSERT_TRUE(renderer.markText(u"\U0001F600")) << renderer.error();
+    ASSERT_TRUE(renderer.inputReturn()) << renderer.error();
+    ASSERT_TRUE(renderer.deleteBackward()) << renderer.error();
+    EXPECT_EQ(renderer.contentText(), u"h\u00e9");
+    const std::string edits = package.seen();
+    const size_t tap = edits.find("touch 2 760 460\n");
+    ASSERT_NE(tap, std::string::npos) << edits;
+    EXPECT_EQ(edits.substr(tap + 16), "edit 2 h\xC3\xA9\n"
+                                      "edit 5 h\xC3\xA9 \xF0\x9F\x98\x80\n"
+                                      "edit 4 h\xC3\xA9\xF0\x9F\x98\x80\n"
+                                      "edit 3 h\xC3\xA9\n");
 
     // A pause that keeps the GL context, then one that loses it (native init again).
     ASSERT_TRUE(renderer.onPause()) << renderer.error();

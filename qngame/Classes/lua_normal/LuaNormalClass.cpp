@@ -70,6 +70,7 @@ struct NativeClass {
 };
 
 const NativeClass kClasses[] = {
+    {"QnEditLabel", {{"QnEditLabel", "create", qn_lua_editlabel_create}}},
     {"QnPeriod",
      {{"QnPeriod", "create", qn_lua_period_create},
       {"QnPeriod", "display", qn_lua_period_display},

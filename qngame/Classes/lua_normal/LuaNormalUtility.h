@@ -43,6 +43,8 @@ int qn_lua_frame_mergeRect(lua_State* L);
 int qn_lua_frame_mergeRectInArray(lua_State* L);
 int qn_lua_frame_getOriginalSizeInArray(lua_State* L);
 int qn_lua_frame_copy(lua_State* L);
+// "QnEditLabel" (QnScriptEditLabel.cpp).
+int qn_lua_editlabel_create(lua_State* L);
 // "QnPeriod" (QnScriptPeriod.cpp).
 int qn_lua_period_create(lua_State* L);
 int qn_lua_period_display(lua_State* L);

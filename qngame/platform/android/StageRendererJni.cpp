@@ -10,6 +10,8 @@
 //   private native boolean nativeKeyDown(int keyCode);
 //   private native void nativeInsertText(String text);
 //   private native void nativeDeleteBackward();
+//   private native void nativeInputReturn();
+//   private native void nativeMarkText(String text);
 //   private native String nativeGetContentText();
 //   private native void nativeOnPause();
 //   private native void nativeOnResume();
@@ -119,6 +121,15 @@ JNIEXPORT void JNICALL Java_net_harrowfen_stage_StageRenderer_nativeInsertText(J
 JNIEXPORT void JNICALL Java_net_harrowfen_stage_StageRenderer_nativeDeleteBackward(JNIEnv*,
                                                                                    jobject) {
     appDeleteBackward();
+}
+
+JNIEXPORT void JNICALL Java_net_harrowfen_stage_StageRenderer_nativeInputReturn(JNIEnv*, jobject) {
+    appInputReturn();
+}
+
+JNIEXPORT void JNICALL Java_net_harrowfen_stage_StageRenderer_nativeMarkText(JNIEnv* env, jobject,
+                                                                             jstring text) {
+    appMarkText(utf8FromJava(env, text));
 }
 
 JNIEXPORT jstring JNICALL Java_net_harrowfen_stage_StageRenderer_nativeGetContentText(JNIEnv* env,

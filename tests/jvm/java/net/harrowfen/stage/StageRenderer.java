@@ -52,6 +52,14 @@ public class StageRenderer {
         nativeDeleteBackward();
     }
 
+    public void handleInputReturn() {
+        nativeInputReturn();
+    }
+
+    public void handleMarkText(String text) {
+        nativeMarkText(text);
+    }
+
     public String getContentText() {
         return nativeGetContentText();
     }
@@ -75,6 +83,8 @@ public class StageRenderer {
     private native boolean nativeKeyDown(int keyCode);
     private native void nativeInsertText(String text);
     private native void nativeDeleteBackward();
+    private native void nativeInputReturn();
+    private native void nativeMarkText(String text);
     private native String nativeGetContentText();
     private native void nativeOnPause();
     private native void nativeOnResume();
