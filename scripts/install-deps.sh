@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libluajit2-5.1-dev luajit2 libtolua++5.1-dev lua-cjson-dev
   zlib1g-dev libminizip-dev libcurl4-openssl-dev
-  libpng-dev libjpeg-dev libtiff-dev libxml2-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
+  libpng-dev libjpeg-dev libtiff-dev libxml2-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei fontconfig
   libegl-dev libgles-dev libgl1-mesa-dri libx11-dev xvfb
   libopenal-dev libvorbis-dev vorbis-tools
   default-jdk-headless android-liblog-dev

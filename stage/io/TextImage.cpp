@@ -74,19 +74,6 @@ void blit(const std::vector<uint8_t>& src, int srcWidth, int srcHeight, std::vec
 }
 } // namespace
 
-void textBitmapToRGBA(const TextBitmap& bitmap, std::vector<uint8_t>& rgba) {
-    rgba.resize(bitmap.pixels.size() / 4 * 4);
-    for (size_t i = 0; i + 3 < bitmap.pixels.size(); i += 4) {
-        const uint32_t word = static_cast<uint32_t>(bitmap.pixels[i]) |
-                              static_cast<uint32_t>(bitmap.pixels[i + 1]) << 8 |
-                              static_cast<uint32_t>(bitmap.pixels[i + 2]) << 16 |
-                              static_cast<uint32_t>(bitmap.pixels[i + 3]) << 24;
-        const uint32_t rotated = (word << 8) | (word >> 24);
-        for (int b = 0; b < 4; ++b)
-            rgba[i + b] = static_cast<uint8_t>(rotated >> (8 * b));
-    }
-}
-
 bool renderTextImage(const std::string& text, const TextStyle& style, Image& image) {
     TextRenderer* renderer = TextRenderer::shared();
     if (!renderer) {
@@ -134,20 +121,17 @@ bool renderTextImage(const std::string& text, const TextStyle& style, Image& ima
         y = (boxHeight - textHeight) / 2;
     else if (style.vAlignment == kVerticalTextAlignmentBottom)
         y = boxHeight - textHeight;
-    std::vector<uint8_t> rgba;
     for (const Line& line : lines) {
         if (!line.codes.empty()) {
             TextBitmap bitmap;
             if (renderer->createTextBitmap(utf32ToUtf8(line.codes), style.fontName, style.fontSize,
-                                           bitmap) &&
-                bitmap.pixels.size() == static_cast<size_t>(bitmap.width) * bitmap.height * 4) {
+                                           bitmap)) {
                 int x = 0;
                 if (style.hAlignment == kTextAlignmentCenter)
                     x = (boxWidth - bitmap.width) / 2;
                 else if (style.hAlignment == kTextAlignmentRight)
                     x = boxWidth - bitmap.width;
-                textBitmapToRGBA(bitmap, rgba);
-                blit(rgba, bitmap.width, bitmap.height, box, boxWidth, boxHeight, x, y);
+                blit(bitmap.pixels, bitmap.width, bitmap.height, box, boxWidth, boxHeight, x, y);
             }
         }
         y += lineHeight;
@@ -163,27 +147,15 @@ bool Image::initWithStringDetail(const std::string& text, const std::string& fon
         logPrint(LOG_ERROR, kTag, "%s %d: error to get methodInfo", __func__, __LINE__);
         return false;
     }
+    // The renderer's callback has checked the answer: a picture of its own size, a code
+    // and a width per glyph.
     TextBitmap bitmap;
-    if (!renderer->createTextBitmap(text, fontName, fontSize, bitmap))
-        return false;
-    // The callback's arguments come from the platform: a picture that does not match its
-    // own size or glyph lists that do not pair up leave the image empty.
-    const bool sized =
-        bitmap.width > 0 && bitmap.height > 0 && isSizeAcceptable(bitmap.width, bitmap.height) &&
-        bitmap.pixels.size() == static_cast<size_t>(bitmap.width) * bitmap.height * 4;
-    if (!sized || bitmap.codes.size() != bitmap.widths.size()) {
-        logPrint(LOG_ERROR, kTag, "text bitmap %dx%d with %zu bytes and %zu/%zu glyphs refused",
-                 bitmap.width, bitmap.height, bitmap.pixels.size(), bitmap.codes.size(),
-                 bitmap.widths.size());
-        return false;
-    }
-    std::vector<uint8_t> rgba;
-    textBitmapToRGBA(bitmap, rgba);
-    if (!initWithRawData(rgba.data(), bitmap.width, bitmap.height, true, true))
+    if (!renderer->createTextBitmap(text, fontName, fontSize, bitmap) ||
+        !initWithRawData(bitmap.pixels.data(), bitmap.width, bitmap.height, true, true))
         return false;
     m_fontAlign = bitmap.fontAlignment;
     int x = 0;
-    for (size_t i = 0; i < bitmap.codes.size(); ++i) {
+    for (size_t i = 0; i < std::min(bitmap.codes.size(), bitmap.widths.size()); ++i) {
         ImageSubData glyph;
         glyph.x = x;
         // Glyphs stay inside the picture whatever widths were reported.

@@ -12,7 +12,6 @@
 namespace stage {
 
 class Image;
-struct TextBitmap;
 
 enum TextAlignment { kTextAlignmentLeft, kTextAlignmentCenter, kTextAlignmentRight };
 enum VerticalTextAlignment {
@@ -30,10 +29,6 @@ struct TextStyle {
     TextAlignment hAlignment = kTextAlignmentLeft;
     VerticalTextAlignment vAlignment = kVerticalTextAlignmentTop;
 };
-
-// The pixels of a rendered text bitmap in RGBA byte order: the platform callback's
-// contract reads each pixel as a little-endian 32-bit word and rotates it left by 8 bits.
-void textBitmapToRGBA(const TextBitmap& bitmap, std::vector<uint8_t>& rgba);
 
 // False (with a log line) when there is no renderer, the text is empty or the renderer
 // fails; the image is left untouched then.

@@ -13,9 +13,11 @@ JNIEnv* env(std::string* error) {
     static std::once_flag s_once;
     std::call_once(s_once, [] {
         std::string classPath = std::string("-Djava.class.path=") + QN_JVM_CLASS_PATH;
-        // -Xcheck:jni turns a misuse of JNI by the library into a fatal error.
+        // -Xcheck:jni turns a misuse of JNI by the library into a fatal error; the bitmap
+        // class draws its text with java.awt, without a display.
         JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr}};
+                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
+                                  {const_cast<char*>("-Djava.awt.headless=true"), nullptr}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
         args.nOptions = sizeof(options) / sizeof(options[0]);

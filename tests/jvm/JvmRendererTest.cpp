@@ -110,6 +110,11 @@ std::string mainModule(const std::string& seenFile) {
            "    note('edit ' .. event .. ' ' .. field:getString() .. (text and (' ' .. text) or "
            "''))\n"
            "end)\n"
+           // White text, drawn by the Java bitmap class the library installed at load.
+           "local label = LabelTTF:create('Java', '', 40)\n"
+           "label:setAnchorPoint(Point(0, 0))\n"
+           "label:setPosition(Point(10, 10))\n"
+           "scene:addChild(label)\n"
            "layer:registerScriptTouchHandler(function(event, x, y)\n"
            "    note(string.format('touch %d %d %d', event, x, y))\n"
            "    if event == 2 and x > 700 and y > 400 then field:attachWithIME() end\n"
@@ -133,6 +138,17 @@ std::string mainModule(const std::string& seenFile) {
             return ::testing::AssertionFailure()
                    << "channel " << i << " is " << int(rgba[centre + i]) << ", not " << int(rgb[i]);
     return ::testing::AssertionSuccess();
+}
+
+// Pixels far brighter in red than the scene's background: the label's white text.
+int textPixels(const stage::EglSurface& surface) {
+    std::vector<uint8_t> rgba;
+    if (!surface.readPixels(rgba))
+        return 0;
+    int count = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        count += rgba[i] > 200;
+    return count;
 }
 
 // The libraries mapped into this process, from /proc/self/maps.
@@ -201,6 +217,7 @@ TEST_F(JvmRenderer, DrawsTakesInputPausesAndResumesFromJava) {
     drawUntilTheMainModuleRan();
     draw(1);
     EXPECT_TRUE(centreIs(surface, kScene));
+    EXPECT_GT(textPixels(surface), 100) << "the label's text is drawn";
     EXPECT_NE(package.seen().find("json [1,2]"), std::string::npos);
     EXPECT_EQ(mappedFiles().find("liblua5.1.so"), std::string::npos)
         << "LuaJIT is the only Lua in the process";
@@ -262,6 +279,7 @@ TEST(SharedLibrary, ExportsTheJniEntriesAndHidesTheCodeBehindThem) {
          {"JNI_OnLoad", "Java_net_harrowfen_stage_StageRenderer_nativeInit",
           "Java_net_harrowfen_stage_StageRenderer_nativeRender",
           "Java_net_harrowfen_stage_StageRenderer_nativeKeyDown",
+          "Java_net_harrowfen_stage_StageBitmap_nativeInitBitmapDC2",
           "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKLoginCallBack",
           "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKPayCallBack",
           "Java_net_harrowfen_third_QnGameThirdSDKCallBack_QnGameThirdSDKorderVIPCallBack",

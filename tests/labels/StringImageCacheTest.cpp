@@ -10,6 +10,7 @@
 #include "label_nodes/StringImageCache.h"
 #include "stage/base/AutoreleasePool.h"
 #include "stage/io/Utf8.h"
+#include "stage/platform/TextBitmapCallback.h"
 #include "stage/platform/linux/FreeTypeTextRenderer.h"
 
 using namespace stage;
@@ -217,49 +218,54 @@ namespace {
 // (the phone's Java side is the real one; these are answers it must never be trusted for).
 class BadCallbackRenderer : public TextRenderer {
 public:
-    explicit BadCallbackRenderer(TextBitmap answer) : m_answer(std::move(answer)) {}
+    struct Answer {
+        int width, height;
+        size_t pixelBytes;
+        std::vector<int32_t> codes, widths;
+    };
+    explicit BadCallbackRenderer(Answer answer) : m_answer(std::move(answer)) {}
     bool createTextBitmap(const std::string&, const std::string&, int, TextBitmap& out) override {
-        out = m_answer;
-        return true;
+        PendingTextBitmap pending(out);
+        const std::vector<uint8_t> pixels(m_answer.pixelBytes, 0xff);
+        TextBitmapAnswer a;
+        a.width = m_answer.width;
+        a.height = m_answer.height;
+        a.pixels = pixels.data();
+        a.pixelBytes = pixels.size();
+        a.fontAlignment = m_answer.height / 2;
+        a.codes = m_answer.codes.data();
+        a.codeCount = m_answer.codes.size();
+        a.widths = m_answer.widths.data();
+        a.widthCount = m_answer.widths.size();
+        initTextBitmap(a);
+        return pending.filled();
     }
     std::vector<int> measureText(const std::string&, const std::string&, int) override {
         return {};
     }
 
 private:
-    TextBitmap m_answer;
+    Answer m_answer;
 };
-
-TextBitmap answer(int width, int height, size_t pixelBytes, std::vector<uint32_t> codes,
-                  std::vector<int> widths) {
-    TextBitmap b;
-    b.width = width;
-    b.height = height;
-    b.pixels.assign(pixelBytes, 0xff);
-    b.fontAlignment = height / 2;
-    b.codes = std::move(codes);
-    b.widths = std::move(widths);
-    return b;
-}
 
 } // namespace
 
 TEST(GlyphRun, CallbackArgumentsThatDoNotHoldTogetherLeaveTheImageEmptyOrClipped) {
     struct Case {
         const char* what;
-        TextBitmap bitmap;
+        BadCallbackRenderer::Answer answer;
         bool rendered;
         std::vector<int> glyphWidths;
     };
     const Case cases[] = {
-        {"fewer pixels than the size", answer(4, 2, 4 * 2 * 4 - 1, {'a'}, {4}), false, {}},
-        {"no size", answer(0, 2, 0, {'a'}, {4}), false, {}},
-        {"codes without widths", answer(4, 2, 32, {'a', 'b'}, {4}), false, {}},
-        {"widths past the picture", answer(4, 2, 32, {'a', 'b', 'c'}, {3, 3, 3}), true, {3, 1, 0}},
-        {"negative width", answer(4, 2, 32, {'a', 'b'}, {-5, 4}), true, {0, 4}},
+        {"fewer pixels than the size", {4, 2, 4 * 2 * 4 - 1, {'a'}, {4}}, false, {}},
+        {"no size", {0, 2, 0, {'a'}, {4}}, false, {}},
+        {"codes without widths", {4, 2, 32, {'a', 'b'}, {4}}, false, {}},
+        {"widths past the picture", {4, 2, 32, {'a', 'b', 'c'}, {3, 3, 3}}, true, {3, 1, 0}},
+        {"negative width", {4, 2, 32, {'a', 'b'}, {-5, 4}}, false, {}},
     };
     for (const Case& c : cases) {
-        BadCallbackRenderer renderer(c.bitmap);
+        BadCallbackRenderer renderer(c.answer);
         TextRenderer::setShared(&renderer);
         Image image;
         EXPECT_EQ(image.initWithStringDetail("abc", "Test", 20), c.rendered) << c.what;

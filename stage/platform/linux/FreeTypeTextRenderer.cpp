@@ -2,6 +2,7 @@
 
 #include "stage/io/Utf8.h"
 #include "stage/platform/Log.h"
+#include "stage/platform/TextBitmapCallback.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -140,28 +141,27 @@ std::vector<int> FreeTypeTextRenderer::measureText(const std::string& text,
 bool FreeTypeTextRenderer::createTextBitmap(const std::string& text, const std::string& fontName,
                                             int size, TextBitmap& out) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    out = TextBitmap();
+    PendingTextBitmap pending(out);
     Face* face = faceFor(fontName, size);
     if (!face)
         return false;
     const std::u32string codes = utf8ToUtf32(text);
-    out.codes.assign(codes.begin(), codes.end());
-    out.widths.resize(codes.size());
+    std::vector<int32_t> javaCodes(codes.begin(), codes.end());
+    std::vector<int32_t> widths(codes.size());
     long long width = 0;
     for (size_t i = 0; i < codes.size(); ++i) {
-        out.widths[i] = face->load(codes[i], false);
-        width += out.widths[i];
+        widths[i] = face->load(codes[i], false);
+        width += widths[i];
     }
     const int height = face->ascent + face->descent;
-    if (width <= 0 || height <= 0 || width > kMaxBitmapWidth || width * height > kMaxBitmapPixels) {
-        if (width > 0)
-            logPrint(LOG_ERROR, kTag, "text bitmap %lldx%d too large", width, height);
-        out = TextBitmap();
+    // Nothing to draw: the Java side does not call back either.
+    if (width <= 0 || height <= 0)
+        return false;
+    if (width > kMaxBitmapWidth || width * height > kMaxBitmapPixels) {
+        logPrint(LOG_ERROR, kTag, "text bitmap %lldx%d too large", width, height);
         return false;
     }
-    out.width = static_cast<int>(width);
-    out.height = height;
-    out.fontAlignment = face->ascent;
+    const int bitmapWidth = static_cast<int>(width);
     std::vector<uint8_t> coverage(static_cast<size_t>(width) * height, 0);
     int penX = 0;
     for (size_t i = 0; i < codes.size(); ++i) {
@@ -171,7 +171,7 @@ bool FreeTypeTextRenderer::createTextBitmap(const std::string& text, const std::
         const FT_Bitmap& bitmap = face->face->glyph->bitmap;
         const int left = penX + face->face->glyph->bitmap_left;
         const int top = face->ascent - face->face->glyph->bitmap_top;
-        penX += out.widths[i];
+        penX += widths[i];
         if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || !bitmap.buffer)
             continue;
         for (unsigned int row = 0; row < bitmap.rows; ++row) {
@@ -181,21 +181,29 @@ bool FreeTypeTextRenderer::createTextBitmap(const std::string& text, const std::
             const uint8_t* src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
             for (unsigned int col = 0; col < bitmap.width; ++col) {
                 const int x = left + static_cast<int>(col);
-                if (x < 0 || x >= out.width || src[col] == 0)
+                if (x < 0 || x >= bitmapWidth || src[col] == 0)
                     continue;
                 // Overlapping glyphs compose as painting one over the other would.
-                uint8_t& dst = coverage[static_cast<size_t>(y) * out.width + x];
+                uint8_t& dst = coverage[static_cast<size_t>(y) * bitmapWidth + x];
                 dst = static_cast<uint8_t>(src[col] + dst * (255 - src[col]) / 255);
             }
         }
     }
-    // White premultiplied: all four bytes of a pixel are its coverage, so the order in
-    // which a consumer reads the channels does not matter.
-    out.pixels.resize(coverage.size() * 4);
+    // White premultiplied, packed as the Java bitmap delivers its pixels.
+    std::vector<uint8_t> pixels(coverage.size() * 4);
     for (size_t i = 0; i < coverage.size(); ++i)
-        for (int c = 0; c < 4; ++c)
-            out.pixels[i * 4 + c] = coverage[i];
-    return true;
+        javaPixel(coverage[i], coverage[i], coverage[i], coverage[i], &pixels[i * 4]);
+    TextBitmapAnswer answer;
+    answer.width = bitmapWidth;
+    answer.height = height;
+    answer.pixels = pixels.data();
+    answer.pixelBytes = pixels.size();
+    answer.fontAlignment = face->ascent;
+    answer.codes = javaCodes.data();
+    answer.codeCount = javaCodes.size();
+    answer.widths = widths.data();
+    answer.widthCount = widths.size();
+    return initTextBitmap(answer);
 }
 
 } // namespace stage
