@@ -44,9 +44,8 @@ bool initTextBitmap(const TextBitmapAnswer& a) {
     *out = TextBitmap();
     if (const char* why = fault(a)) {
         logPrint(LOG_ERROR, kTag,
-                 "text bitmap %dx%d (%zu pixel bytes, %zu codes, %zu widths) "
-                 "refused: %s",
-                 a.width, a.height, a.pixelBytes, a.codeCount, a.widthCount, why);
+                 "text bitmap %dx%d (%zu pixel bytes, %zu codes, %zu widths) refused: %s", a.width,
+                 a.height, a.pixelBytes, a.codeCount, a.widthCount, why);
         return false;
     }
     out->width = a.width;

@@ -27,7 +27,8 @@ JniTextRenderer::Call::Call(const std::string& className, const char* method, co
         m_env->ExceptionClear();
     }
     if (!m_method) {
-        logPrint(stage::LOG_ERROR, kTag, "%s %d: error to get methodInfo", __func__, __LINE__);
+        // The renderer's operation, which has the Java method's name.
+        logPrint(stage::LOG_ERROR, kTag, "%s %d: error to get methodInfo", method, __LINE__);
         return;
     }
     m_text = javaFromUtf8(m_env, text);

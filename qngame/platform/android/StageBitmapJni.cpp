@@ -1,8 +1,9 @@
 // Native method of the engine's Java bitmap class, net.harrowfen.stage.StageBitmap:
-//   private static native void nativeInitBitmapDC2(int width, int height, byte[] pixels,
-//                                                  int fontAlign, int[] codes, int[] widths);
-// createTextBitmap's answer, taken by the text bitmap that the call waits for
-// (JniTextRenderer); the arrays are copied out and checked there.
+//   private static native void nativeInitBitmapDC2(int width, int height,
+//       byte[] pixels, int fontAlign, int[] codes, int[] widths);
+// createTextBitmap's answer to JniTextRenderer: the arrays are read out here, and the
+// callback of every renderer (TextBitmapCallback.h) checks them and fills the bitmap
+// that the call waits for.
 #include "stage/platform/Log.h"
 #include "stage/platform/TextBitmapCallback.h"
 

@@ -1,11 +1,12 @@
 #pragma once
 // The platform text renderer of the desktop host: FreeType over TrueType files, with
-// the answers of the Java text renderer, handed to the same native callback. A run is one image of
-// white glyphs on transparent (premultiplied, so every byte of a pixel is the glyph coverage) with
-// the glyphs side by side, each in a cell as wide as its advance; its height is ascent + descent of
-// the font at that size and the font alignment is the ascent (the baseline distance from the top).
-// Font names select a registered file; unknown names use the default font. One code and one width
-// per Unicode code point.
+// the answers of the Java text renderer, handed to the same native callback. A run is
+// one image of white glyphs on transparent (premultiplied, so every byte of a pixel is
+// the glyph coverage) with the glyphs side by side, each in a cell as wide as its
+// advance; its height is ascent + descent of the font at that size and the font
+// alignment is the ascent (the baseline distance from the top). Font names select a
+// registered file; unknown names use the default font. One code and one width per
+// Unicode code point.
 #include "stage/platform/TextRenderer.h"
 
 #include <map>
