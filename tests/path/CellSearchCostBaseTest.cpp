@@ -1,6 +1,8 @@
 // The cell search keeps its costs in the grid's cell words above a base that drops with
 // each search; on grids whose costs take most of the words' range, the base runs out
-// every search or every other one, and the costs must come back as none each time.
+// every search or every other one, and the costs must come back as none each time. On
+// grids whose costs do not fit the words at all, the costs sit in an array beside them,
+// which each search must leave as it found it.
 #include "LiteralCellSearch.h"
 #include "PathTestSupport.h"
 
@@ -16,28 +18,31 @@
 TEST(CellSearchCostBase, SearchesMatchTheLinkedListsWhenTheBaseRunsOut) {
     // Cells of 4096 units: a diagonal step costs 57,926, so 106 x 106 cells with few
     // walls come near the 2^30 that the words hold, and with a quarter walled near half
-    // of it.
-    const int kSide = 106, kCell = 4096;
+    // of it. Cells of 16384 units: a diagonal step costs 231,705, and 74 x 74 cells with
+    // few walls go past 2^30 while staying below 2^31.
     struct Case {
         const char* name;
+        int cells, cellSide;
         int wallShare; // percent
-    } cases[] = {{"a base each search", 8}, {"a base every other search", 25}};
+    } cases[] = {{"a base each search", 106, 4096, 8},
+                 {"a base every other search", 106, 4096, 25},
+                 {"costs beside the words", 74, 16384, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937 rng(9);
         std::unique_ptr<QnPath> path(new QnPath());
-        const int side = kSide * kCell;
-        ASSERT_TRUE(
-            path->setBaseInfo(0, side, side, 1, 1, kCell, kCell, side, 0, 0, side, side, side));
-        for (int row = 0; row < kSide; ++row)
-            for (int col = 0; col < kSide; ++col)
+        const int side = c.cells * c.cellSide;
+        ASSERT_TRUE(path->setBaseInfo(0, side, side, 1, 1, c.cellSide, c.cellSide, side, 0, 0, side,
+                                      side, side));
+        for (int row = 0; row < c.cells; ++row)
+            for (int col = 0; col < c.cells; ++col)
                 if (static_cast<int>(rng() % 100) < c.wallShare)
                     wallCell(*path, col, row, 1);
         const QnWallGrid& grid = path->wallGrid();
         auto legalCell = [&] {
             for (;;) {
-                const QnGridCell cell{static_cast<int>(rng() % kSide),
-                                      static_cast<int>(rng() % kSide)};
+                const QnGridCell cell{static_cast<int>(rng() % c.cells),
+                                      static_cast<int>(rng() % c.cells)};
                 if (grid.isPathLegle(cell.col, cell.row, 0))
                     return cell;
             }
