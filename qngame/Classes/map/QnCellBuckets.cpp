@@ -25,40 +25,13 @@ void QnCellBuckets::reset(int64_t base, int width, int grain) {
     m_width = width;
     m_cursor = width;
     m_count = 0;
+    m_free = 0;
 }
 
-void QnCellBuckets::insert(int64_t f, int node) {
-    const int b = bucketOf(f);
-    if (m_next.size() <= static_cast<size_t>(node))
-        m_next.resize(static_cast<size_t>(node) * 2 + 64);
-    int* link = &m_head[b];
-    // Nodes come mostly in ascending order, so the new one usually leads its bucket.
-    while (*link > node)
-        link = &m_next[*link];
-    m_next[node] = *link;
-    *link = node;
-    m_used[b / 64] |= uint64_t(1) << (b % 64);
-    if (b < m_cursor)
-        m_cursor = b;
-    ++m_count;
-}
-
-void QnCellBuckets::least(int64_t& f, int& node) {
+void QnCellBuckets::seekCursor() {
     int w = m_cursor / 64;
     uint64_t bits = m_used[w] & (~uint64_t(0) << (m_cursor % 64));
     while (!bits)
         bits = m_used[++w];
     m_cursor = w * 64 + __builtin_ctzll(bits);
-    f = m_base + static_cast<int64_t>(m_cursor) * m_grain;
-    node = m_head[m_cursor];
-}
-
-void QnCellBuckets::popLeast() {
-    // least() has just moved the cursor to the least bucket.
-    const int node = m_head[m_cursor];
-    const int next = m_next[node];
-    m_head[m_cursor] = next;
-    if (next < 0)
-        m_used[m_cursor / 64] &= ~(uint64_t(1) << (m_cursor % 64));
-    --m_count;
 }

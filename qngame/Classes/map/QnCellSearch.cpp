@@ -55,23 +55,32 @@ uint32_t QnCellSearch::nextWordsBase(uint32_t span) {
     return m_words_base;
 }
 
-template <typename Cost>
-Cost QnCellSearch::Core<Cost>::costAt(const uint32_t* words, long cell) const {
-    if (kInWords)
-        return m_use_apart ? m_apart[cell] : static_cast<Cost>((words[cell] >> 2) - m_base);
-    const Slot& slot = m_cells[cell];
-    return slot.stamp == m_generation ? slot.g : std::numeric_limits<Cost>::max();
-}
-
-template <typename Cost>
-void QnCellSearch::Core<Cost>::setCost(uint32_t* words, long cell, Cost g) {
-    if (kInWords && m_use_apart)
-        m_apart[cell] = g;
-    else if (kInWords)
-        words[cell] = (m_base + static_cast<uint32_t>(g)) << 2 | (words[cell] & kFlagBits);
-    else
-        m_cells[cell] = {m_generation, g};
-}
+// The cost of each cell's current node lives in one of three places. at() reads it,
+// given the cell and its word; set() gives it a new one.
+// - Above the search's base in the upper bits of the cell's word (32-bit costs that fit).
+template <typename Cost> struct QnCellSearch::Core<Cost>::InWords {
+    uint32_t* words;
+    uint32_t base;
+    Cost at(uint32_t, uint32_t word) const { return static_cast<Cost>((word >> 2) - base); }
+    void set(uint32_t cell, uint32_t word, Cost g) const {
+        words[cell] = (base + static_cast<uint32_t>(g)) << 2 | (word & kFlagBits);
+    }
+};
+// - In an array beside the words, which holds kNoNode for a cell without a node.
+template <typename Cost> struct QnCellSearch::Core<Cost>::Apart {
+    Cost* costs;
+    Cost at(uint32_t cell, uint32_t) const { return costs[cell]; }
+    void set(uint32_t cell, uint32_t, Cost g) const { costs[cell] = g; }
+};
+// - In slots stamped with the search that wrote them (64-bit costs).
+template <typename Cost> struct QnCellSearch::Core<Cost>::Stamped {
+    Slot* slots;
+    uint32_t generation;
+    Cost at(uint32_t cell, uint32_t) const {
+        return slots[cell].stamp == generation ? slots[cell].g : kNoNode;
+    }
+    void set(uint32_t cell, uint32_t, Cost g) const { slots[cell] = {generation, g}; }
+};
 
 template <typename Cost> void QnCellSearch::Core<Cost>::rise(int pos, const Entry& e) {
     while (pos > 0) {
@@ -115,87 +124,34 @@ template <typename Cost> typename QnCellSearch::Core<Cost>::Entry QnCellSearch::
 }
 
 template <typename Cost> void QnCellSearch::Core<Cost>::openPush(const Entry& e) {
-    if (kInWords && m_buckets.holds(e.cost()))
-        m_buckets.insert(e.cost(), e.node());
+    if (kNarrow && m_buckets.holds(e.f))
+        m_buckets.push(e.f, {e.cell, static_cast<int32_t>(e.g), e.node});
     else
         push(e);
 }
 
 template <typename Cost> void QnCellSearch::Core<Cost>::slideWindow() {
     // Room below the least f: a diagonal step towards the end lowers f.
-    m_buckets.reset(m_heap.front().cost() - m_buckets.span() / 8, m_buckets.width(),
-                    m_buckets.grain());
-    std::vector<Entry> rest;
+    m_buckets.reset(m_heap.front().f - m_buckets.span() / 8, m_buckets.width(), m_buckets.grain());
+    std::vector<Entry> moved, rest;
     rest.reserve(m_heap.size());
-    for (const Entry& e : m_heap) {
-        if (m_buckets.holds(e.cost()))
-            m_buckets.insert(e.cost(), e.node());
-        else
-            rest.push_back(e);
-    }
+    for (const Entry& e : m_heap)
+        (m_buckets.holds(e.f) ? moved : rest).push_back(e);
+    // The oldest first, so that each bucket's top is its newest node.
+    std::sort(moved.begin(), moved.end(),
+              [](const Entry& a, const Entry& b) { return a.node < b.node; });
+    for (const Entry& e : moved)
+        m_buckets.push(e.f, {e.cell, static_cast<int32_t>(e.g), e.node});
     m_heap.clear();
     for (const Entry& e : rest)
         push(e);
 }
 
 template <typename Cost>
-typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openLeast() {
-    m_least_in_buckets = false;
-    if (kInWords) {
-        if (m_buckets.empty() && !m_heap.empty() && !m_buckets.holds(m_heap.front().cost()))
-            slideWindow();
-        if (!m_buckets.empty()) {
-            int64_t f;
-            int node;
-            m_buckets.least(f, node);
-            const Entry inBuckets(static_cast<Cost>(f), node);
-            if (m_heap.empty() || inBuckets.before(m_heap.front())) {
-                m_least_in_buckets = true;
-                return inBuckets;
-            }
-        }
-    }
-    return m_heap.front();
-}
-
-template <typename Cost>
-typename QnCellSearch::Core<Cost>::Entry QnCellSearch::Core<Cost>::openTake() {
-    if (!m_least_in_buckets)
-        return pop();
-    int64_t f;
-    int node;
-    m_buckets.least(f, node);
-    m_buckets.popLeast();
-    return Entry(static_cast<Cost>(f), node);
-}
-
-template <typename Cost>
 bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
                                    QnGridCell end, std::vector<QnGridCell>& chain, bool apart,
                                    uint32_t base) {
-    m_use_apart = apart;
-    m_base = base;
-    if (apart && m_apart.size() != frame.m_words.size())
-        m_apart.assign(frame.m_words.size(), kNoNode);
-    const bool found = search(frame, grid, start, end, chain);
-    // The cost array carries no cost into the next search: every cell with a node gets
-    // its "none" back (the cells without one never lost it).
-    if (apart) {
-        for (const Node& n : m_nodes) {
-            // Only a start far off the grid lies outside the array; it set no cost.
-            if (n.col >= -kFrame && n.row >= -kFrame && n.col < grid.columns() + kFrame &&
-                n.row < grid.rows() + kFrame)
-                m_apart[frame.framed(n.col, n.row)] = kNoNode;
-        }
-    }
-    return found;
-}
-
-template <typename Cost>
-bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
-                                      QnGridCell end, std::vector<QnGridCell>& chain) {
-    chain.clear();
-    if (!kInWords) {
+    if (!kNarrow) {
         if (m_cells.size() != frame.m_words.size()) {
             m_cells.assign(frame.m_words.size(), Slot{0, 0});
             m_generation = 0;
@@ -205,37 +161,73 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
                 s.stamp = 0;
             m_generation = 1;
         }
+        return search(frame, grid, start, end, Stamped{m_cells.data(), m_generation}, chain);
     }
+    if (!apart)
+        return search(frame, grid, start, end, InWords{frame.m_words.data(), base}, chain);
+    if (m_apart.size() != frame.m_words.size())
+        m_apart.assign(frame.m_words.size(), kNoNode);
+    const bool found = search(frame, grid, start, end, Apart{m_apart.data()}, chain);
+    // The cost array carries no cost into the next search: every cell with a node gets
+    // its "none" back (the cells without one never lost it).
+    for (const Node& n : m_nodes)
+        m_apart[n.cell] = kNoNode;
+    return found;
+}
+
+template <typename Cost>
+template <typename Costs>
+bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
+                                      QnGridCell end, Costs costs, std::vector<QnGridCell>& chain) {
+    chain.clear();
     m_nodes.clear();
     m_heap.clear();
-
-    Cost costs[QnWallGrid::kDirections];
-    long offsets[QnWallGrid::kDirections];
-    for (int n = 0; n < QnWallGrid::kDirections; ++n) {
-        costs[n] = grid.stepCost(n);
-        offsets[n] = QnWallGrid::kNeighbourDy[n] * frame.m_stride + QnWallGrid::kNeighbourDx[n];
+    // A start beyond the inner ring of outside cells has no neighbour in the grid (only
+    // a start can lie out there): the search ends with it.
+    if (start.col < 1 - kFrame || start.row < 1 - kFrame ||
+        start.col > grid.columns() + kFrame - 2 || start.row > grid.rows() + kFrame - 2) {
+        if (!(start == end))
+            return false;
+        chain.push_back(start);
+        return true;
     }
-    const Cost colCost = costs[2], rowCost = costs[1];
-    uint32_t* words = frame.m_words.data();
 
-    // A start beyond the inner ring of outside cells has no neighbour in the grid; only
-    // a start can lie out there.
-    const bool startNear = start.col >= 1 - kFrame && start.row >= 1 - kFrame &&
-                           start.col <= grid.columns() + kFrame - 2 &&
-                           start.row <= grid.rows() + kFrame - 2;
-    m_nodes.push_back({start.col, start.row, -1, 0});
-    if (startNear)
-        setCost(words, frame.framed(start.col, start.row), 0);
+    Cost steps[QnWallGrid::kDirections];
+    uint32_t offsets[QnWallGrid::kDirections];
+    const long stride = frame.m_stride;
+    for (int n = 0; n < QnWallGrid::kDirections; ++n) {
+        steps[n] = grid.stepCost(n);
+        offsets[n] = static_cast<uint32_t>(QnWallGrid::kNeighbourDy[n] * stride +
+                                           QnWallGrid::kNeighbourDx[n]);
+    }
+    const Cost colCost = steps[2], rowCost = steps[1];
+    const uint32_t* words = frame.m_words.data();
+    // A framed cell's row is cell / stride, worked out as (cell * rowMultiplier) >>
+    // rowShift: with shift = 27 + ceil(log2 stride) and the multiplier 2^shift / stride
+    // rounded up, that is exact for every cell below 2^27, which covers every grid of
+    // at most kMaxCells cells with its frame.
+    static_assert((QnWallGrid::kMaxCells + 4) * (1 + 2 * kFrame) < (1L << 27),
+                  "framed cells fit 27 bits");
+    int rowShift = 27;
+    while ((1L << (rowShift - 27)) < stride)
+        ++rowShift;
+    const uint64_t rowMultiplier = ((uint64_t(1) << rowShift) + stride - 1) / stride;
+    const uint32_t endCell = frame.framed(end.col, end.row);
 
-    // The nodes of the latest expansion wait in a small buffer beside the heap: the
-    // next node is the least of both, and a move that heads straight on is popped
-    // again without ever entering the heap. The rest join the heap before the next
-    // expansion.
+    const uint32_t startCell = frame.framed(start.col, start.row);
+    m_nodes.push_back({startCell, -1});
+    costs.set(startCell, words[startCell], 0);
+
+    // The nodes of the latest expansion wait in a small buffer beside the open set, in
+    // the order they were made: the next node is the least of both, and a move that
+    // heads straight on is taken again without ever entering the open set. The rest
+    // join it before the next expansion. They are newer than any node in the open set,
+    // so among equal f they come first.
     Entry fresh[QnWallGrid::kDirections];
     int freshCount = 1;
-    fresh[0] = Entry(0, 0);
+    fresh[0] = {0, 0, startCell, 0};
 
-    if (kInWords) {
+    if (kNarrow) {
         // The window spans the grid's width and height in the dearest steps, centred on
         // the start's estimate: f stays above seven tenths of it (a diagonal step costs
         // more than seven tenths of two straight ones) and detours rarely go further.
@@ -243,8 +235,8 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
         int64_t span = 0;
         int grain = 0;
         for (int n = 0; n < QnWallGrid::kDirections; ++n) {
-            span = std::max<int64_t>(span, costs[n]);
-            grain = std::gcd(grain, std::abs(static_cast<int>(costs[n])));
+            span = std::max<int64_t>(span, steps[n]);
+            grain = std::gcd(grain, std::abs(static_cast<int>(steps[n])));
         }
         if (grain < 1 || grain >= QnCellBuckets::kMostGrain)
             grain = 1;
@@ -257,37 +249,57 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
                             static_cast<int64_t>(width) * grain / 2,
                         width, grain);
     }
-    while (freshCount > 0 || !openEmpty()) {
+    for (;;) {
+        // The least of the buffer: the last of those with the least f.
         int least = -1;
         for (int i = 0; i < freshCount; ++i)
-            if (least < 0 || fresh[i].before(fresh[least]))
+            if (least < 0 || fresh[i].f <= fresh[least].f)
                 least = i;
-        int current;
-        if (least >= 0 && (openEmpty() || fresh[least].before(openLeast()))) {
-            current = fresh[least].node();
-            fresh[least] = fresh[--freshCount];
+        // The least of the open set, which lies in the buckets or the heap.
+        bool inBuckets = false, inHeap = false;
+        Cost openF = 0;
+        if (kNarrow && m_buckets.empty() && !m_heap.empty() && !m_buckets.holds(m_heap.front().f))
+            slideWindow();
+        if (kNarrow && !m_buckets.empty()) {
+            openF = static_cast<Cost>(m_buckets.least());
+            inBuckets = true;
+        }
+        if (!m_heap.empty() && (!inBuckets || m_heap.front().f < openF)) {
+            openF = m_heap.front().f;
+            inBuckets = false;
+            inHeap = true;
+        }
+        Entry cur;
+        if (least >= 0 && ((!inBuckets && !inHeap) || fresh[least].f <= openF)) {
+            cur = fresh[least];
+            --freshCount;
+            for (int i = least; i < freshCount; ++i)
+                fresh[i] = fresh[i + 1];
+        } else if (inBuckets) {
+            const QnCellBuckets::Entry e = m_buckets.take();
+            cur = {openF, e.g, e.cell, e.node};
+        } else if (inHeap) {
+            cur = pop();
         } else {
-            if (least < 0)
-                openLeast();
-            current = openTake().node();
+            return false;
         }
         for (int i = 0; i < freshCount; ++i)
             openPush(fresh[i]);
         freshCount = 0;
 
-        const Node cur = m_nodes[current];
-        const long here = startNear ? frame.framed(cur.col, cur.row) : 0;
+        const uint32_t here = cur.cell;
         // A cheaper node has taken the cell since: this one left the open set then.
-        if (startNear && costAt(words, here) != cur.g)
+        if (costs.at(here, words[here]) != cur.g)
             continue;
-        if (cur.col == end.col && cur.row == end.row) {
-            for (int n = current; n >= 0; n = m_nodes[n].parent)
-                chain.push_back({m_nodes[n].col, m_nodes[n].row});
+        if (here == endCell) {
+            for (int n = cur.node; n >= 0; n = m_nodes[n].parent) {
+                const long cell = m_nodes[n].cell;
+                chain.push_back({static_cast<int>(cell % stride) - kFrame,
+                                 static_cast<int>(cell / stride) - kFrame});
+            }
             std::reverse(chain.begin(), chain.end());
             return true;
         }
-        if (!startNear)
-            continue;
         // Which moves open a cell more cheaply, worked out for all eight at once and
         // without a branch each (on a broken grid which way each goes is a guess); then
         // those moves in direction order, as one pass over the directions would.
@@ -309,22 +321,28 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
         unsigned moves = 0;
         for (int n = 0; n < QnWallGrid::kDirections; ++n) {
             const bool open = (near[n] & kLegal) != 0;
-            const bool cheaper = costAt(words, here + offsets[n]) > cur.g + costs[n];
+            const bool cheaper = costs.at(here + offsets[n], near[n]) > cur.g + steps[n];
             moves |= static_cast<unsigned>(open & !squeezed[n] & cheaper) << n;
         }
+        if (!moves)
+            continue;
+        const long row = static_cast<long>((here * rowMultiplier) >> rowShift);
+        const long col = here - row * stride;
+        const long endCol = end.col + kFrame, endRow = end.row + kFrame;
+        if (m_nodes.size() + QnWallGrid::kDirections > m_nodes.capacity())
+            m_nodes.reserve(2 * m_nodes.capacity() + QnWallGrid::kDirections);
         for (; moves; moves &= moves - 1) {
             const int n = __builtin_ctz(moves);
-            const Cost g = cur.g + costs[n];
-            const int nc = cur.col + QnWallGrid::kNeighbourDx[n];
-            const int nr = cur.row + QnWallGrid::kNeighbourDy[n];
-            const Cost h = static_cast<Cost>(std::abs(nc - end.col)) * colCost +
-                           static_cast<Cost>(std::abs(nr - end.row)) * rowCost;
+            const Cost g = cur.g + steps[n];
+            const uint32_t cell = here + offsets[n];
+            const Cost h =
+                static_cast<Cost>(std::abs(col + QnWallGrid::kNeighbourDx[n] - endCol)) * colCost +
+                static_cast<Cost>(std::abs(row + QnWallGrid::kNeighbourDy[n] - endRow)) * rowCost;
             const int node = static_cast<int>(m_nodes.size());
-            m_nodes.push_back({nc, nr, current, g});
-            setCost(words, here + offsets[n], g);
-            fresh[freshCount++] = Entry(g + h, node);
+            m_nodes.push_back({cell, cur.node});
+            costs.set(cell, near[n], g);
+            fresh[freshCount++] = {g + h, g, cell, node};
         }
-        // The current node now counts as closed: it holds its cell and is out of the heap.
+        // The current node now counts as closed: it holds its cell and is out of the open set.
     }
-    return false;
 }

@@ -1,40 +1,18 @@
 #pragma once
-// A* over the wall grid with eight neighbours. The open set is a 4-ary heap that drops
-// replaced nodes lazily, and each cell knows its current cost through a per-cell array,
-// but the order of work is that of the sorted open list the game was tuned with: lowest
-// f first and, among equal f, the most recently inserted node first; a neighbour is
-// skipped when the open or the closed set holds it with g <= the new g, otherwise a new
-// node replaces the old one. Replaced nodes stay alive until the search ends, so parent
-// chains through them resolve as they did when they were built.
+// A* over the wall grid with eight neighbours. The open set is a window of buckets over
+// f with a 4-ary heap for the f values outside it, both dropping replaced nodes lazily,
+// and each cell knows the cost of its current node, but the order of work is that of the
+// sorted open list the game was tuned with: lowest f first and, among equal f, the most
+// recently inserted node first; a neighbour is skipped when the open or the closed set
+// holds it with g <= the new g, otherwise a new node replaces the old one. Replaced nodes
+// stay alive until the search ends, so parent chains through them resolve as they did
+// when they were built.
 #include "map/QnCellBuckets.h"
 #include "map/QnWallGrid.h"
 
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-// An open-set entry: f, then the node index, the newer (larger) one first among equal
-// f. With 32-bit costs both fit one integer key, which orders them in one comparison.
-template <typename Cost> struct QnCellOpenEntry;
-template <> struct QnCellOpenEntry<int32_t> {
-    uint64_t key;
-    QnCellOpenEntry() = default;
-    QnCellOpenEntry(int32_t f, int node)
-        : key(static_cast<uint64_t>(static_cast<uint32_t>(f)) << 32 |
-              ~static_cast<uint32_t>(node)) {}
-    int node() const { return static_cast<int>(~static_cast<uint32_t>(key)); }
-    int64_t cost() const { return static_cast<int32_t>(key >> 32); }
-    bool before(const QnCellOpenEntry& o) const { return key < o.key; }
-};
-template <> struct QnCellOpenEntry<int64_t> {
-    int64_t f;
-    int index;
-    QnCellOpenEntry() = default;
-    QnCellOpenEntry(int64_t f_, int node) : f(f_), index(node) {}
-    int node() const { return index; }
-    int64_t cost() const { return f; }
-    bool before(const QnCellOpenEntry& o) const { return f < o.f || (f == o.f && index > o.index); }
-};
 
 class QnCellSearch {
 public:
@@ -69,35 +47,41 @@ private:
                  std::vector<QnGridCell>& chain, bool apart = false, uint32_t base = 0);
 
     private:
+        // A node only says where it is and where it came from: its cost lives with its
+        // cell and its open-set entry.
         struct Node {
-            int col, row;
-            int parent; // node index, -1 for the start
-            Cost g;
+            uint32_t cell; // framed
+            int parent;    // node index, -1 for the start
         };
-        typedef QnCellOpenEntry<Cost> Entry;
+        // An open-set entry, with what expanding it needs.
+        struct Entry {
+            Cost f, g;
+            uint32_t cell;
+            int node;
+            // The open set's order: lowest f first, the newest node first among equal f.
+            bool before(const Entry& o) const { return f < o.f || (f == o.f && node > o.node); }
+        };
         struct Slot {
             uint32_t stamp; // the search that last gave the cell a node
             Cost g;         // that node's cost; an older node of the cell costs more
         };
-        static constexpr bool kInWords = sizeof(Cost) == 4;
+        static constexpr bool kNarrow = sizeof(Cost) == 4;
         static constexpr Cost kNoNode = std::numeric_limits<Cost>::max();
+        // Where the search keeps the cost of each cell's current node (see the .cpp).
+        struct InWords;
+        struct Apart;
+        struct Stamped;
+        template <typename Costs>
         bool search(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start, QnGridCell end,
-                    std::vector<QnGridCell>& chain);
-        // The cost of the cell's current node, or more than any path costs.
-        Cost costAt(const uint32_t* words, long cell) const;
-        void setCost(uint32_t* words, long cell, Cost g);
+                    Costs costs, std::vector<QnGridCell>& chain);
         // Moves e up from pos to where it belongs and stores it there.
         void rise(int pos, const Entry& e);
         void push(const Entry& e);
         Entry pop();
         // The open set: with 32-bit costs, the buckets for the f values in their window
-        // and the heap for the rest; otherwise the heap alone.
-        bool openEmpty() const { return m_heap.empty() && (!kInWords || m_buckets.empty()); }
+        // and the heap for the rest; otherwise the heap alone. The buckets and the heap
+        // never hold the same f.
         void openPush(const Entry& e);
-        // The least entry; the open set must not be empty. openTake() takes out the
-        // entry that openLeast() gave last.
-        Entry openLeast();
-        Entry openTake();
         // Moves the window to the heap's least f and the heap's entries that fall in it
         // to the buckets.
         void slideWindow();
@@ -106,18 +90,15 @@ private:
         std::vector<Entry> m_heap;
         std::vector<Slot> m_cells; // 64-bit costs only
         std::vector<Cost> m_apart; // 32-bit costs beside the words; kNoNode for none
-        bool m_use_apart = false;
-        uint32_t m_base = 0;
-        QnCellBuckets m_buckets; // 32-bit costs only
-        bool m_least_in_buckets = false;
+        QnCellBuckets m_buckets;   // 32-bit costs only
         uint32_t m_generation = 0;
     };
 
     void prepare(const QnWallGrid& grid, int mask);
     // The base for the next search whose costs stay below base + span.
     uint32_t nextWordsBase(uint32_t span);
-    long framed(int col, int row) const {
-        return static_cast<long>(row + kFrame) * m_stride + col + kFrame;
+    uint32_t framed(int col, int row) const {
+        return static_cast<uint32_t>((row + kFrame) * m_stride + col + kFrame);
     }
 
     Core<int32_t> m_narrow;
