@@ -28,6 +28,12 @@ std::string keyOf(const std::string& fontName) {
 
 TextureSplit* SharedSplits::allocSharedTexture(float fontSize, const std::string& fontName,
                                                int count) {
+    // A NaN key would break the size order of the font's table.
+    if (!std::isfinite(fontSize)) {
+        logPrint(LOG_ERROR, "SharedSplits", "%s: no glyph texture for size %g", fontName.c_str(),
+                 fontSize);
+        return nullptr;
+    }
     std::map<float, TextureSplit*>& sizes = table()[keyOf(fontName)];
     STAGE_ASSERT(sizes.find(fontSize) == sizes.end(), "allocation just allowed once!");
     const Director* director = Director::sharedDirector();
@@ -58,6 +64,8 @@ TextureSplit* SharedSplits::allocSharedTexture(float fontSize, const std::string
 }
 
 TextureSplit* SharedSplits::getSharedSplit(float fontSize, const std::string& fontName) {
+    if (std::isnan(fontSize))
+        return nullptr;
     const auto font = table().find(keyOf(fontName));
     if (font == table().end())
         return nullptr;
