@@ -24,25 +24,7 @@ bool contains(const std::vector<long>& frames, long frame) {
 // The window's mouse and keys as the input script would write them (finger 0).
 InputEvent fromWindow(const WindowEvent& event) {
     InputEvent input;
-    switch (event.kind) {
-    case WindowEvent::kTouchDown:
-        input.kind = InputEvent::kTouchDown;
-        break;
-    case WindowEvent::kTouchMove:
-        input.kind = InputEvent::kTouchMove;
-        break;
-    case WindowEvent::kTouchUp:
-        input.kind = InputEvent::kTouchUp;
-        break;
-    case WindowEvent::kKeyBack:
-        input.kind = InputEvent::kKeyBack;
-        break;
-    case WindowEvent::kKeyMenu:
-        input.kind = InputEvent::kKeyMenu;
-        break;
-    }
-    input.x = event.x;
-    input.y = event.y;
+    static_cast<WindowEvent&>(input) = event;
     return input;
 }
 } // namespace
@@ -222,6 +204,15 @@ void ClientHost::deliver(const InputEvent& event) {
         break;
     case InputEvent::kKeyMenu:
         appKeyDown(kAppKeyMenu);
+        break;
+    case InputEvent::kKeyReturn:
+        appInputReturn();
+        break;
+    case InputEvent::kKeyBackspace:
+        appDeleteBackward();
+        break;
+    case InputEvent::kText:
+        appInsertText(event.text);
         break;
     }
 }

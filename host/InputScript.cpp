@@ -23,8 +23,19 @@ bool parseLine(const std::string& line, InputEvent& event, std::string& reason) 
         {"down", InputEvent::kTouchDown},
         {"move", InputEvent::kTouchMove},
         {"up", InputEvent::kTouchUp}};
-    static const std::map<std::string, InputEvent::Kind> keys = {{"back", InputEvent::kKeyBack},
-                                                                 {"menu", InputEvent::kKeyMenu}};
+    static const std::map<std::string, InputEvent::Kind> keys = {
+        {"back", InputEvent::kKeyBack},
+        {"menu", InputEvent::kKeyMenu},
+        {"return", InputEvent::kKeyReturn},
+        {"backspace", InputEvent::kKeyBackspace}};
+    if (kind == "text") {
+        // The characters are the rest of the line, blanks inside them kept.
+        std::string rest;
+        std::getline(words, rest);
+        event.kind = InputEvent::kText;
+        event.text = what + rest.substr(0, rest.find_last_not_of(" \t\r") + 1);
+        return true;
+    }
     if (kind == "touch" && touches.count(what)) {
         event.kind = touches.at(what);
         if (!(words >> event.x >> event.y) || !std::isfinite(event.x) || !std::isfinite(event.y)) {
@@ -89,8 +100,10 @@ bool InputScript::loadFile(const std::string& path, std::string& error) {
 }
 
 std::vector<InputEvent> InputScript::eventsAt(long frame) const {
+    InputEvent key;
+    key.frame = frame;
     auto range = std::equal_range(
-        m_events.begin(), m_events.end(), InputEvent{frame},
+        m_events.begin(), m_events.end(), key,
         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
     return std::vector<InputEvent>(range.first, range.second);
 }

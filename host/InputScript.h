@@ -2,16 +2,19 @@
 // Scripted input for the desktop client, one event a line:
 //   <frame> touch down|move|up <x> <y> [finger]   view pixels, y downwards; finger 0 by default
 //   <frame> key back|menu
+//   <frame> key return|backspace   the keyboard's return and delete-backward keys
+//   <frame> text <characters>      typed into the field being edited, as one insert; the
+//                                  characters run from the first to the last non-blank
 // '#' starts a comment; blank lines are ignored. Events of one frame keep their order.
+#include "stage/platform/linux/X11Window.h"
+
 #include <istream>
 #include <string>
 #include <vector>
 
-struct InputEvent {
-    enum Kind { kTouchDown, kTouchMove, kTouchUp, kKeyBack, kKeyMenu };
+// What the window would deliver, at a frame (touches of any finger).
+struct InputEvent : stage::WindowEvent {
     long frame = 0;
-    Kind kind = kTouchDown;
-    float x = 0, y = 0;
     int finger = 0;
 };
 

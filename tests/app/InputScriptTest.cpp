@@ -39,6 +39,35 @@ TEST(InputScript, ReadsTouchesAndKeysInFrameOrder) {
     EXPECT_TRUE(script.eventsAt(33).empty());
 }
 
+TEST(InputScript, ReadsTheKeyboardsKeysAndTypedText) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(load(script,
+                     "10 text Hello  there   # blanks inside stay, around go\n"
+                     "10 key backspace\n"
+                     "11 text\t\xE4\xBD\xA0\xE5\xA5\xBD\r\n"
+                     "12 key return\n",
+                     error))
+        << error;
+    const struct {
+        long frame;
+        size_t index;
+        InputEvent::Kind kind;
+        const char* text;
+    } expected[] = {
+        {10, 0, InputEvent::kText, "Hello  there"},
+        {10, 1, InputEvent::kKeyBackspace, ""},
+        {11, 0, InputEvent::kText, "\xE4\xBD\xA0\xE5\xA5\xBD"},
+        {12, 0, InputEvent::kKeyReturn, ""},
+    };
+    ASSERT_EQ(script.events().size(), 4u);
+    for (const auto& e : expected) {
+        const InputEvent event = script.eventsAt(e.frame).at(e.index);
+        EXPECT_EQ(event.kind, e.kind) << e.frame;
+        EXPECT_EQ(event.text, e.text) << e.frame;
+    }
+}
+
 TEST(InputScript, ABadLineRefusesTheWholeFileWithItsNumber) {
     const char* bad[] = {
         "touch down 1 2",
@@ -52,6 +81,9 @@ TEST(InputScript, ABadLineRefusesTheWholeFileWithItsNumber) {
         "5 touch down 1 2 3 4",
         "5 touch down nan 2",
         "5",
+        "5 text",
+        "5 text   ",
+        "5 key enter",
     };
     for (const char* line : bad) {
         InputScript script;

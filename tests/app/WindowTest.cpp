@@ -33,7 +33,8 @@ constexpr std::array<int, 3> kLayerColor = {200, 60, 30};
 constexpr int kServerStartMillis = 20000;
 constexpr int kServerStopMillis = 5000;
 
-// A colour layer over the whole view that records its touches; onKey records keys.
+// A colour layer over the whole view that records its touches; onKey records keys, and
+// an edit label being edited records its events with its text.
 const char* const kMainModule = R"(
 local director = Director:sharedDirector()
 local win = director:getWinSize()
@@ -47,6 +48,13 @@ layer:registerScriptTouchHandler(function(event, x, y)
 end, false, 0, true)
 layer:setTouchEnabled(true)
 function onKey(event) keys[#keys + 1] = event end
+edits = {}
+field = QnEditLabel:create('', '', 12)
+scene:addChild(field)
+field:registerScriptHandler(function(event)
+    edits[#edits + 1] = event .. ':' .. field:getString()
+end)
+field:attachWithIME()
 director:replaceScene(scene)
 )";
 
@@ -188,10 +196,11 @@ public:
         event.xmotion.state = Button1Mask;
         send(event, Button1MotionMask);
     }
-    void key(KeySym key) {
+    void key(KeySym key, unsigned int state = 0) {
         XEvent event{};
         place(event.xkey, KeyPress, 0, 0);
         event.xkey.keycode = XKeysymToKeycode(m_display, key);
+        event.xkey.state = state;
         send(event, KeyPressMask);
     }
     void close() {
@@ -262,10 +271,12 @@ protected:
         ASSERT_EQ(AppRun::scriptGlobal("touches"), "table") << "the main module did not run";
         QnMainLayer::sharedLayer()->registerScriptHandler(AppRun::scriptHandler("onKey"));
     }
-    // The touches and keys the game received, and forgets them.
+    // The touches, keys and edits the game received, and forgets them (the field's text too).
     static std::string takeInput() {
         EXPECT_TRUE(AppRun::runScript("seen = table.concat(touches, ' ') .. ' | ' .. "
-                                      "table.concat(keys, ',') touches, keys = {}, {}"));
+                                      "table.concat(keys, ',') .. ' | ' .. "
+                                      "table.concat(edits, ',') touches, keys, edits = {}, {}, {} "
+                                      "field:setString('')"));
         return AppRun::scriptGlobal("seen");
     }
     // What the window shows, once the server has drawn every frame the client sent.
@@ -304,12 +315,14 @@ TEST_F(WindowClient, MouseAndKeysArriveAsScriptedInputAndCloseEndsIt) {
     TempDir inputDir;
     const std::string input = inputDir.path() + "/input.txt";
     std::ofstream(input) << "90 touch down 100 50\n90 touch move 120 60\n90 touch up 130 199\n"
-                            "90 key back\n90 key menu\n90 key back\n90 key menu\n";
+                            "90 key back\n90 key menu\n90 key back\n90 key menu\n"
+                            "90 text a\n90 key backspace\n90 text B\n90 key return\n";
     m_app.options().inputFile = input;
     startScene();
     m_app.runFrames(91 - m_app.host().getFrame());
     const std::string scripted = takeInput();
-    ASSERT_NE(scripted, " | ") << "the scripted input did not arrive";
+    ASSERT_NE(scripted, " |  | ") << "the scripted input did not arrive";
+    EXPECT_NE(scripted.find(" | 2:a,3:,2:B,4:B"), std::string::npos) << scripted;
 
     m_client.button(ButtonPress, Button3, 10, 10); // only the left button is a finger
     m_client.motion(90, 40);                       // no finger down yet
@@ -317,9 +330,12 @@ TEST_F(WindowClient, MouseAndKeysArriveAsScriptedInputAndCloseEndsIt) {
     m_client.motion(120, 60);
     m_client.button(ButtonRelease, Button1, 130, 250); // released below the window's edge
     m_client.motion(140, 70);                          // the finger is up again
-    m_client.key(XK_a);
-    for (KeySym key : {XK_Escape, XK_F1, XK_BackSpace, XK_m})
+    m_client.key(XK_Shift_L);                          // types nothing
+    for (KeySym key : {XK_Escape, XK_F1, XK_Escape, XK_F1, XK_a, XK_BackSpace})
         m_client.key(key);
+    m_client.key(XK_b, ShiftMask);
+    m_client.key(XK_c, ControlMask); // types nothing either
+    m_client.key(XK_Return);
     m_app.runFrames(1);
     EXPECT_EQ(takeInput(), scripted);
 

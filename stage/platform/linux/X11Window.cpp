@@ -1,5 +1,7 @@
 #include "stage/platform/linux/X11Window.h"
 
+#include "stage/io/Utf8.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -7,6 +9,20 @@
 #include <cstdlib>
 
 namespace stage {
+namespace {
+// The character a key types: Latin-1 symbols are their own code points, and the symbols
+// of other characters carry theirs above 0x01000000. Keys held with Control type none.
+char32_t typedCharacter(KeySym key, unsigned int state) {
+    if (state & ControlMask)
+        return 0;
+    if ((key >= 0x20 && key <= 0x7E) || (key >= 0xA0 && key <= 0xFF))
+        return static_cast<char32_t>(key);
+    const auto code = static_cast<char32_t>(key & 0x00FFFFFF);
+    if ((key & 0xFF000000) == 0x01000000 && code >= 0xA0 && code <= 0x10FFFF)
+        return code;
+    return 0;
+}
+} // namespace
 
 X11Window::~X11Window() {
     if (!m_display)
@@ -120,12 +136,22 @@ bool X11Window::translate(const XEvent& event, WindowEvent& out) {
         out = touch(WindowEvent::kTouchUp, event.xbutton.x, event.xbutton.y);
         return true;
     case KeyPress: {
-        KeySym key = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
-        if (key == XK_Escape || key == XK_BackSpace)
+        // The symbol with the modifiers applied (Shift gives the capital letter).
+        KeySym key = NoSymbol;
+        char bytes[8];
+        XLookupString(const_cast<XKeyEvent*>(&event.xkey), bytes, sizeof bytes, &key, nullptr);
+        if (key == XK_Escape)
             out.kind = WindowEvent::kKeyBack;
-        else if (key == XK_F1 || key == XK_m)
+        else if (key == XK_F1)
             out.kind = WindowEvent::kKeyMenu;
-        else
+        else if (key == XK_Return || key == XK_KP_Enter)
+            out.kind = WindowEvent::kKeyReturn;
+        else if (key == XK_BackSpace)
+            out.kind = WindowEvent::kKeyBackspace;
+        else if (char32_t code = typedCharacter(key, event.xkey.state)) {
+            out.kind = WindowEvent::kText;
+            out.text = utf32ToUtf8(std::u32string(1, code));
+        } else
             return false;
         return true;
     }

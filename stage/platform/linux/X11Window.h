@@ -1,8 +1,9 @@
 #pragma once
 // A top-level X11 window of a fixed size for the desktop host to draw into. It speaks
 // the phone's language: the left mouse button is a finger (press, drag, release), Escape
-// and Backspace are the back key, F1 and M the menu key, and the close button asks the
-// client to end.
+// is the back key and F1 the menu key, Return and Backspace are the soft keyboard's
+// return and delete keys, the keys of characters type them, and the close button asks
+// the client to end.
 #include <string>
 #include <vector>
 
@@ -14,9 +15,19 @@ union _XEvent;    // XEvent
 namespace stage {
 
 struct WindowEvent {
-    enum Kind { kTouchDown, kTouchMove, kTouchUp, kKeyBack, kKeyMenu };
+    enum Kind {
+        kTouchDown,
+        kTouchMove,
+        kTouchUp,
+        kKeyBack,
+        kKeyMenu,
+        kKeyReturn,
+        kKeyBackspace,
+        kText
+    };
     Kind kind = kTouchDown;
     float x = 0, y = 0; // window pixels, y downwards; touches only
+    std::string text;   // the typed character as UTF-8; kText only
 };
 
 class X11Window {
