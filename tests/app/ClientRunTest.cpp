@@ -84,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(App, ClientRun,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What `./qn demo` shows, read from its logs: the modules loaded by the work job, the login
-// answered with the role list, the ping pair, and the chat lines masked by the keyword
-// filter. The script stops its server however the client ends.
+// answered with the role list, the ping pair, the chat lines masked by the keyword
+// filter, and the line typed into the chat bar's input and said with return. The script
+// stops its server however the client ends.
 TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
     char dir[] = "/tmp/qn_demo_XXXXXX";
     ASSERT_TRUE(mkdtemp(dir));
@@ -108,6 +109,8 @@ TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
              "shown \"welcome back! ready to beat that ** of a boss?\"",
              "shown \"北门见，别迟到！\"",
              "shown \"see you at the north gate\"",
+             "D/lua: ChatBox: input returned \"good luck out there!\"",
+             "D/lua: ChatBox: demo typed \"good luck out there!\", shown \"good luck out there!\"",
              "shown \"no ** tricks this time, you **\"",
          })
         EXPECT_TRUE(contains(client, line)) << line << "\n" << client;

@@ -1,7 +1,8 @@
 -- The sample game's main module. Its screen: the account's roles from the game server, the
 -- modules of the game loading behind a progress bar, and a chat line passed through the
--- keyword filter, over a looping theme. Taps anywhere put the next chat line, with a blip;
--- a few seconds after the login the player walks into the town (lua/demo/Town).
+-- keyword filter, over a looping theme. Taps anywhere put the next chat line, with a blip,
+-- and what is typed goes into the chat bar's input line until return says it; a few
+-- seconds after the login the player walks into the town (lua/demo/Town).
 local Style = require("lua/demo/Style")
 local Panel = require("lua/demo/Panel")
 local ProgressBar = require("lua/demo/ProgressBar")
@@ -95,7 +96,7 @@ local function startGame()
     local RoleBoard = require("lua/demo/RoleBoard")
     local ChatBox = require("lua/demo/ChatBox")
     roles = RoleBoard.create(roleBox, ROLE_WIDTH, BOX_HEIGHT)
-    chat = ChatBox.create(chatBox, 752, Panel.BAR_HEIGHT)
+    chat = ChatBox.create(chatBox, 752, Panel.BAR_HEIGHT, ACCOUNT)
     Server.login(ACCOUNT, showStatus, function(record)
         local count = roles:show(record)
         local text = string.format("logged in as %s on %s:%d, %d roles", ACCOUNT, Server.host,

@@ -22,9 +22,13 @@ function ChatBox.filter(text)
     return text, masked
 end
 
--- box: the node to draw on, width x height.
-function ChatBox.create(box, width, height)
-    local self = setmetatable({lines = {}, notes = {}}, ChatBox)
+-- Edit label events: text inserted, a character deleted, return, composing text changed.
+local INSERTED, DELETED, RETURNED, COMPOSING = 2, 3, 4, 5
+local INPUT_HINT = "type to chat"
+
+-- box: the node to draw on, width x height; typist: who says what is typed.
+function ChatBox.create(box, width, height, typist)
+    local self = setmetatable({lines = {}, notes = {}, typist = typist}, ChatBox)
     Style.label(box, "chat", 14, 20, height - 18, Style.GOLD)
     for i = 1, LINES do
         local y = height - 18 - i * LINE_HEIGHT
@@ -32,7 +36,34 @@ function ChatBox.create(box, width, height)
         self.notes[i] = Style.label(box, "", 14, width - 20, y, Style.DIM, 1)
     end
     self.said = {}
+    -- The input line: an edit label takes the keyboard's input and draws nothing; the box
+    -- draws what it holds, the composing text in brackets.
+    self.typed = Style.label(box, INPUT_HINT, 14, 70, height - 18, Style.DIM)
+    self.field = QnEditLabel:create("", Style.FONT, 14)
+    box:addChild(self.field)
+    self.field:registerScriptHandler(function(event, composing)
+        self:edited(event, composing)
+    end)
+    self.field:attachWithIME()
     return self
+end
+
+function ChatBox:edited(event, composing)
+    local text = self.field:getString()
+    if event == RETURNED then
+        print(string.format("ChatBox: input returned \"%s\"", text))
+        self.field:setString("")
+        if text ~= "" then
+            self:say(self.typist, text)
+        end
+        text = ""
+    elseif event == COMPOSING and composing ~= "" then
+        text = text .. "[" .. composing .. "]"
+    end
+    local shown = text ~= "" and "> " .. text or INPUT_HINT
+    self.typed:setFontName(Style.fontFor(shown))
+    self.typed:setString(shown)
+    self.typed:setColor(text ~= "" and Style.TEXT or Style.DIM)
 end
 
 function ChatBox:say(who, text)
