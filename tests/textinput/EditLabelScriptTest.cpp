@@ -59,7 +59,9 @@ TEST_F(EditLabelScriptTest, EachEditCallsTheHandlerOnceAfterTheTextChanged) {
     script->run("field:setString('')");
     appDeleteBackward();
     appInsertText("\xFF");
-    EXPECT_EQ(seen(), "3:,2:\xEF\xBF\xBD") << "an empty field, then a bad byte";
+    appMarkText("\xE4\xBD");
+    EXPECT_EQ(seen(), "3:,2:\xEF\xBF\xBD,5:\xEF\xBF\xBD|\xEF\xBF\xBD")
+        << "an empty field, then bad bytes typed and composed";
 }
 
 TEST_F(EditLabelScriptTest, WithoutAHandlerTheFieldStillEdits) {

@@ -49,9 +49,10 @@ void QnEditLabel::markText(const std::string& text) {
     stage::ScriptEngine* engine = scriptEngine();
     if (!handler || !engine)
         return;
-    // Each of the three takes the script lock by itself.
+    // Each of the three takes the script lock by itself. The script gets the composing
+    // text as the field holds it, well-formed.
     engine->pushIntegerToLuaStack(kEventMark);
-    engine->pushStringToLuaStack(text.c_str());
+    engine->pushStringToLuaStack(getMarkedText().c_str());
     engine->executeFunctionByHandler(handler, 2);
 }
 
