@@ -170,8 +170,8 @@ bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, 
     const bool found = search(frame, grid, start, end, Apart{m_apart.data()}, chain);
     // The cost array carries no cost into the next search: every cell with a node gets
     // its "none" back (the cells without one never lost it).
-    for (const Node& n : m_nodes)
-        m_apart[n.cell] = kNoNode;
+    for (int n = 0; n < m_node_count; ++n)
+        m_apart[m_nodes[n].cell] = kNoNode;
     return found;
 }
 
@@ -180,7 +180,7 @@ template <typename Costs>
 bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start,
                                       QnGridCell end, Costs costs, std::vector<QnGridCell>& chain) {
     chain.clear();
-    m_nodes.clear();
+    m_node_count = 0;
     m_heap.clear();
     // A start beyond the inner ring of outside cells has no neighbour in the grid (only
     // a start can lie out there): the search ends with it.
@@ -215,7 +215,11 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
     const uint32_t endCell = frame.framed(end.col, end.row);
 
     const uint32_t startCell = frame.framed(start.col, start.row);
-    m_nodes.push_back({startCell, -1});
+    if (m_nodes.empty())
+        m_nodes.resize(1024);
+    Node* nodes = m_nodes.data();
+    nodes[0] = {startCell, -1};
+    int nodeCount = 1;
     costs.set(startCell, words[startCell], 0);
 
     // The nodes of the latest expansion wait in a small buffer beside the open set, in
@@ -281,6 +285,7 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
         } else if (inHeap) {
             cur = pop();
         } else {
+            m_node_count = nodeCount;
             return false;
         }
         for (int i = 0; i < freshCount; ++i)
@@ -292,8 +297,9 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
         if (costs.at(here, words[here]) != cur.g)
             continue;
         if (here == endCell) {
-            for (int n = cur.node; n >= 0; n = m_nodes[n].parent) {
-                const long cell = m_nodes[n].cell;
+            m_node_count = nodeCount;
+            for (int n = cur.node; n >= 0; n = nodes[n].parent) {
+                const long cell = nodes[n].cell;
                 chain.push_back({static_cast<int>(cell % stride) - kFrame,
                                  static_cast<int>(cell / stride) - kFrame});
             }
@@ -329,8 +335,10 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
         const long row = static_cast<long>((here * rowMultiplier) >> rowShift);
         const long col = here - row * stride;
         const long endCol = end.col + kFrame, endRow = end.row + kFrame;
-        if (m_nodes.size() + QnWallGrid::kDirections > m_nodes.capacity())
-            m_nodes.reserve(2 * m_nodes.capacity() + QnWallGrid::kDirections);
+        if (static_cast<size_t>(nodeCount) + QnWallGrid::kDirections > m_nodes.size()) {
+            m_nodes.resize(2 * m_nodes.size());
+            nodes = m_nodes.data();
+        }
         for (; moves; moves &= moves - 1) {
             const int n = __builtin_ctz(moves);
             const Cost g = cur.g + steps[n];
@@ -338,10 +346,10 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
             const Cost h =
                 static_cast<Cost>(std::abs(col + QnWallGrid::kNeighbourDx[n] - endCol)) * colCost +
                 static_cast<Cost>(std::abs(row + QnWallGrid::kNeighbourDy[n] - endRow)) * rowCost;
-            const int node = static_cast<int>(m_nodes.size());
-            m_nodes.push_back({cell, cur.node});
+            nodes[nodeCount].cell = cell;
+            nodes[nodeCount].parent = cur.node;
             costs.set(cell, near[n], g);
-            fresh[freshCount++] = {g + h, g, cell, node};
+            fresh[freshCount++] = {g + h, g, cell, nodeCount++};
         }
         // The current node now counts as closed: it holds its cell and is out of the open set.
     }

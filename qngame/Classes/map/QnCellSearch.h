@@ -86,7 +86,8 @@ private:
         // to the buckets.
         void slideWindow();
 
-        std::vector<Node> m_nodes;
+        std::vector<Node> m_nodes; // room for the nodes, grown by doubling
+        int m_node_count = 0;      // how many the last search made
         std::vector<Entry> m_heap;
         std::vector<Slot> m_cells; // 64-bit costs only
         std::vector<Cost> m_apart; // 32-bit costs beside the words; kNoNode for none
