@@ -5,6 +5,24 @@
 #include <limits>
 #include <numeric>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+// The search reads a cell's neighbours from the rows above, level with and below it, in
+// the order of the directions.
+constexpr int kReadDx[QnWallGrid::kDirections] = {0, 0, -1, 1, -1, 1, 1, -1};
+constexpr int kReadDy[QnWallGrid::kDirections] = {-1, 1, 0, 0, -1, -1, 1, 1};
+constexpr bool readsInDirectionOrder() {
+    for (int n = 0; n < QnWallGrid::kDirections; ++n)
+        if (kReadDx[n] != QnWallGrid::kNeighbourDx[n] || kReadDy[n] != QnWallGrid::kNeighbourDy[n])
+            return false;
+    return true;
+}
+static_assert(readsInDirectionOrder(), "the neighbour reads follow the directions");
+} // namespace
+
 void QnCellSearch::prepare(const QnWallGrid& grid, int mask) {
     const long stride = grid.columns() + 2 * kFrame, rows = grid.rows() + 2 * kFrame;
     if (m_words.size() == static_cast<size_t>(stride * rows) && m_stride == stride &&
@@ -30,8 +48,9 @@ bool QnCellSearch::search(const QnWallGrid& grid, QnGridCell start, QnGridCell e
                           std::vector<QnGridCell>& chain) {
     prepare(grid, mask);
     // A parent chain passes each cell at most once and every step enters a legal cell,
-    // so no g exceeds the legal cells times the dearest step, and no h the grid's width
-    // and height in straight steps.
+    // so no g exceeds the legal cells times the dearest step, no g a move is weighed at
+    // exceeds that by more than one step, and no h exceeds the grid's width and height
+    // in straight steps.
     int dearest = 0;
     for (int n = 0; n < QnWallGrid::kDirections; ++n)
         dearest = std::max(dearest, grid.stepCost(n));
@@ -39,10 +58,10 @@ bool QnCellSearch::search(const QnWallGrid& grid, QnGridCell start, QnGridCell e
     const double h = static_cast<double>(m_stride + m_words.size() / m_stride) * dearest;
     if (!(g + h < std::numeric_limits<int32_t>::max()))
         return m_wide.run(*this, grid, start, end, chain);
-    if (!(g < kNoCost))
+    if (!(g + dearest < kNoCost))
         return m_narrow.run(*this, grid, start, end, chain, true);
     return m_narrow.run(*this, grid, start, end, chain, false,
-                        nextWordsBase(static_cast<uint32_t>(g) + 1));
+                        nextWordsBase(static_cast<uint32_t>(g) + dearest + 1));
 }
 
 uint32_t QnCellSearch::nextWordsBase(uint32_t span) {
@@ -56,14 +75,72 @@ uint32_t QnCellSearch::nextWordsBase(uint32_t span) {
 }
 
 // The cost of each cell's current node lives in one of three places. at() reads it,
-// given the cell and its word; set() gives it a new one.
+// given the cell and its word; set() gives it a new one; opens() says which moves from a
+// node of cost g enter a legal neighbour more cheaply than its current node, bit n for
+// direction n, given the neighbours' words.
+template <typename Cost>
+template <typename Costs>
+unsigned QnCellSearch::Core<Cost>::opensEach(const Costs& costs, const uint32_t* near,
+                                             uint32_t here, const uint32_t* offsets,
+                                             const Cost* steps, Cost g) {
+    unsigned moves = 0;
+    for (int n = 0; n < QnWallGrid::kDirections; ++n) {
+        const bool open = (near[n] & kLegal) != 0;
+        const bool cheaper = costs.at(here + offsets[n], near[n]) > g + steps[n];
+        moves |= static_cast<unsigned>(open & cheaper) << n;
+    }
+    return moves;
+}
 // - Above the search's base in the upper bits of the cell's word (32-bit costs that fit).
+//   A move of step s is cheaper where the word exceeds (base + g + s) << 2 | 3, which
+//   the search's cost bound keeps below 2^32: with SSE2 all eight at once, as signed
+//   comparisons of the words and limits with their top bits flipped.
 template <typename Cost> struct QnCellSearch::Core<Cost>::InWords {
     uint32_t* words;
     uint32_t base;
-    Cost at(uint32_t, uint32_t word) const { return static_cast<Cost>((word >> 2) - base); }
+#ifdef __SSE2__
+    __m128i limits[2]; // (s << 2 | 3) + 2^31 for each direction's step s
+#endif
+    InWords(uint32_t* words_, uint32_t base_, const QnWallGrid& grid) : words(words_), base(base_) {
+#ifdef __SSE2__
+        uint32_t steps[QnWallGrid::kDirections];
+        for (int n = 0; n < QnWallGrid::kDirections; ++n)
+            steps[n] = (static_cast<uint32_t>(grid.stepCost(n)) << 2 | kFlagBits) + (1u << 31);
+        limits[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps));
+        limits[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps + 4));
+#else
+        (void)grid;
+#endif
+    }
+    Cost at(uint32_t, uint32_t word) const {
+        return static_cast<Cost>((word >> 2) - base);
+    }
     void set(uint32_t cell, uint32_t word, Cost g) const {
         words[cell] = (base + static_cast<uint32_t>(g)) << 2 | (word & kFlagBits);
+    }
+    unsigned opens(const uint32_t* near, uint32_t here, const uint32_t* offsets, const Cost* steps,
+                   Cost g) const {
+#ifdef __SSE2__
+        (void)here;
+        (void)offsets;
+        (void)steps;
+        const __m128i flip = _mm_set1_epi32(static_cast<int>(1u << 31));
+        const __m128i cost =
+            _mm_set1_epi32(static_cast<int>((base + static_cast<uint32_t>(g)) << 2));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near + 4));
+        // The legal bit moved to the top, where the masks are read from.
+        const __m128i openA =
+            _mm_and_si128(_mm_cmpgt_epi32(_mm_xor_si128(a, flip), _mm_add_epi32(cost, limits[0])),
+                          _mm_slli_epi32(a, 31));
+        const __m128i openB =
+            _mm_and_si128(_mm_cmpgt_epi32(_mm_xor_si128(b, flip), _mm_add_epi32(cost, limits[1])),
+                          _mm_slli_epi32(b, 31));
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(openA)) |
+                                     _mm_movemask_ps(_mm_castsi128_ps(openB)) << 4);
+#else
+        return opensEach(*this, near, here, offsets, steps, g);
+#endif
     }
 };
 // - In an array beside the words, which holds kNoNode for a cell without a node.
@@ -71,6 +148,10 @@ template <typename Cost> struct QnCellSearch::Core<Cost>::Apart {
     Cost* costs;
     Cost at(uint32_t cell, uint32_t) const { return costs[cell]; }
     void set(uint32_t cell, uint32_t, Cost g) const { costs[cell] = g; }
+    unsigned opens(const uint32_t* near, uint32_t here, const uint32_t* offsets, const Cost* steps,
+                   Cost g) const {
+        return opensEach(*this, near, here, offsets, steps, g);
+    }
 };
 // - In slots stamped with the search that wrote them (64-bit costs).
 template <typename Cost> struct QnCellSearch::Core<Cost>::Stamped {
@@ -80,6 +161,10 @@ template <typename Cost> struct QnCellSearch::Core<Cost>::Stamped {
         return slots[cell].stamp == generation ? slots[cell].g : kNoNode;
     }
     void set(uint32_t cell, uint32_t, Cost g) const { slots[cell] = {generation, g}; }
+    unsigned opens(const uint32_t* near, uint32_t here, const uint32_t* offsets, const Cost* steps,
+                   Cost g) const {
+        return opensEach(*this, near, here, offsets, steps, g);
+    }
 };
 
 template <typename Cost> void QnCellSearch::Core<Cost>::rise(int pos, const Entry& e) {
@@ -164,7 +249,7 @@ bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, 
         return search(frame, grid, start, end, Stamped{m_cells.data(), m_generation}, chain);
     }
     if (!apart)
-        return search(frame, grid, start, end, InWords{frame.m_words.data(), base}, chain);
+        return search(frame, grid, start, end, InWords(frame.m_words.data(), base, grid), chain);
     if (m_apart.size() != frame.m_words.size())
         m_apart.assign(frame.m_words.size(), kNoNode);
     const bool found = search(frame, grid, start, end, Apart{m_apart.data()}, chain);
@@ -309,27 +394,18 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
         // Which moves open a cell more cheaply, worked out for all eight at once and
         // without a branch each (on a broken grid which way each goes is a guess); then
         // those moves in direction order, as one pass over the directions would.
-        uint32_t near[QnWallGrid::kDirections];
-        for (int n = 0; n < QnWallGrid::kDirections; ++n)
-            near[n] = words[here + offsets[n]];
+        const uint32_t* above = words + here - stride;
+        const uint32_t* level = words + here;
+        const uint32_t* below = words + here + stride;
+        const uint32_t near[QnWallGrid::kDirections] = {above[0],  below[0], level[-1], level[1],
+                                                        above[-1], above[1], below[1],  below[-1]};
         // No squeezing between two blocking cells: a diagonal move passes the straight
         // neighbours beside it (up or down, and left or right).
-        const uint32_t up = near[0] & kBlocks, down = near[1] & kBlocks;
-        const uint32_t left = near[2] & kBlocks, right = near[3] & kBlocks;
-        const bool squeezed[QnWallGrid::kDirections] = {false,
-                                                        false,
-                                                        false,
-                                                        false,
-                                                        (up & left) != 0,
-                                                        (up & right) != 0,
-                                                        (down & right) != 0,
-                                                        (down & left) != 0};
-        unsigned moves = 0;
-        for (int n = 0; n < QnWallGrid::kDirections; ++n) {
-            const bool open = (near[n] & kLegal) != 0;
-            const bool cheaper = costs.at(here + offsets[n], near[n]) > cur.g + steps[n];
-            moves |= static_cast<unsigned>(open & !squeezed[n] & cheaper) << n;
-        }
+        const unsigned up = (near[0] & kBlocks) / kBlocks, down = (near[1] & kBlocks) / kBlocks;
+        const unsigned left = (near[2] & kBlocks) / kBlocks, right = (near[3] & kBlocks) / kBlocks;
+        const unsigned squeezed =
+            (up & left) << 4 | (up & right) << 5 | (down & right) << 6 | (down & left) << 7;
+        unsigned moves = costs.opens(near, here, offsets, steps, cur.g) & ~squeezed;
         if (!moves)
             continue;
         const long row = static_cast<long>((here * rowMultiplier) >> rowShift);

@@ -72,6 +72,9 @@ private:
         struct Apart;
         struct Stamped;
         template <typename Costs>
+        static unsigned opensEach(const Costs& costs, const uint32_t* near, uint32_t here,
+                                  const uint32_t* offsets, const Cost* steps, Cost g);
+        template <typename Costs>
         bool search(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start, QnGridCell end,
                     Costs costs, std::vector<QnGridCell>& chain);
         // Moves e up from pos to where it belongs and stores it there.
