@@ -19,4 +19,24 @@ void ImageArray::getImageMatrics(float& width, float& ascent, float& descent) co
     }
 }
 
+LabelGlyphImage ImageArray::getGlyphImage(unsigned int index) const {
+    LabelGlyphImage glyph;
+    const ImageFrame* frame = frameAt(index);
+    const Image* image = frame->getImage();
+    const ImageSubData* record = frame->validSubData();
+    if (!record)
+        return glyph;
+    glyph.x = record->x;
+    glyph.y = record->y;
+    glyph.width = record->width;
+    glyph.height = record->height;
+    glyph.fontAlign = image->getFontAlign();
+    if (image->hasAlpha() && !image->isEmpty()) {
+        glyph.pixels = image->getData();
+        glyph.imageWidth = image->getWidth();
+        glyph.imageHeight = image->getHeight();
+    }
+    return glyph;
+}
+
 } // namespace stage

@@ -7,6 +7,7 @@
 #include "QnEGLView.h"
 #include "QnMainLayer.h"
 #include "devtools/QnRestrict.h"
+#include "label_nodes/LabelStringProvider.h"
 #include "lua_normal/LuaBuffer.h"
 #include "lua_normal/LuaNormal.h"
 #include "lua_normal/QnConfig.h"
@@ -143,6 +144,8 @@ GameApplication::~GameApplication() {
 bool GameApplication::applicationDidFinishLaunching() {
     AnalyticsBridge::send("startGame", {{"userName", "userName"}});
     Texture2D::PVRImagesHavePremultipliedAlpha(true);
+    // Labels put their text together from the shared glyph images.
+    installLabelStringProvider();
 
     Director* director = Director::sharedDirector();
     director->setOpenGLView(QnEGLView::sharedOpenGLView());

@@ -5,6 +5,16 @@
 
 namespace stage {
 
+// The copies each style draws are listed with the label that draws them; a value
+// outside this list draws the plain text.
+enum _QN_LABEL_FONT_STYLE {
+    kLabelFontStylePlain = 0,
+    kLabelFontStyleShadow = 1,
+    kLabelFontStyleOutline = 2,
+    kLabelFontStyleSideOutline = 3,
+    kLabelFontStyleOutlineShadow = 4,
+};
+
 class LabelColorProtocol {
 public:
     virtual ~LabelColorProtocol() = default;

@@ -48,7 +48,8 @@ public:
     virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     // The same with vertex geometry divided by scale (pictures rendered at a higher
     // resolution than the points they cover, such as labels at the scaled font size).
-    void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize, float scale);
+    virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize,
+                                float scale);
     const Rect& getTextureRect() const { return m_obRect; }
     bool isTextureRectRotated() const { return m_bRectRotated; }
     // Where the vertex rectangle sits inside the content size.
@@ -114,7 +115,8 @@ public:
     void updateCanvasConfig(CanvasConfig* config) override;
 
 protected:
-    void updateColor();
+    // Writes colour and opacity into the quad.
+    virtual void updateColor();
     void updateBlendFunc();
     void setTextureCoords(const Rect& rect);
     virtual void setVertexRect(const Rect& rect);
