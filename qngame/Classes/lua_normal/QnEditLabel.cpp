@@ -15,13 +15,8 @@ stage::ScriptEngine* scriptEngine() {
 
 QnEditLabel* QnEditLabel::create(const std::string& text, const std::string& fontName,
                                  float fontSize) {
-    auto* label = new QnEditLabel();
-    if (!label->initWithString(text, fontName, fontSize)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return stage::createAutoreleased<QnEditLabel>(
+        [&](QnEditLabel* l) { return l->initWithString(text, fontName, fontSize); });
 }
 
 void QnEditLabel::draw() {}

@@ -17,6 +17,5 @@ public:
     void markText(const std::string& text) override;
 
 private:
-    QnEditLabel() = default;
     void callHandler(int event);
 };
