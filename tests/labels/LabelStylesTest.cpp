@@ -138,23 +138,8 @@ TEST_F(LabelStylesTest, LineStylePointsComeFromTheQuadCorners) {
     EXPECT_FLOAT_EQ(label->getLinePoints()[1].x, label->getQuad().br.vertices.x);
 }
 
-namespace {
-// Glyph images of two sizes in turn, so that the label lines up pictures whose
-// baselines and heights differ.
-LabelStringDelegate* alternatingSizes(const std::u32string& codes, const std::string&, float size) {
-    ImageArray* glyphs = ImageArray::create();
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const char32_t one[2] = {codes[i], 0};
-        ImageArray* frames =
-            StringImageCache::shared()->addStringImage(one, "", i % 2 ? size * 2 : size);
-        glyphs->addObject(frames->frameAt(0));
-    }
-    return glyphs;
-}
-} // namespace
-
 TEST_F(LabelStylesTest, TextureLinesUpGlyphImagesOnTheirBaselines) {
-    LabelStringDelegate::setProvider(alternatingSizes);
+    LabelStringDelegate::setProvider(labeltest::alternatingSizes);
     LabelTTF* label = makeLabel("gAyB");
     ImageArray* glyphs = dynamic_cast<ImageArray*>(label->getStringDelegate());
     ASSERT_NE(glyphs, nullptr);
