@@ -7,6 +7,7 @@
 #include "stage/gl/DrawStats.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/GLStateCache.h"
+#include "stage/gl/QuadIndices.h"
 #include "stage/gl/ShaderCache.h"
 #include "stage/gl/VertexAttribs.h"
 #include "stage/io/Utf8.h"
@@ -26,11 +27,11 @@ constexpr size_t kMaxQuads = 65536 / 4;
 // Where the copies of a glyph that its font style draws behind it go, in points.
 std::vector<Point> styleOffsets(int style) {
     switch (style) {
-    case 1:
+    case kLabelFontStyleShadow:
         return {Point(1.2f, 0.8f)};
-    case 2:
+    case kLabelFontStyleOutline:
         return {Point(1, 0), Point(0, 1), Point(-1, 0), Point(0, -1)};
-    case 3:
+    case kLabelFontStyleSideOutline:
         return {Point(1, 0), Point(-1, 0)};
     default:
         return {};
@@ -209,16 +210,7 @@ void LabelSharedNode::rebuildQuads() {
         const size_t capacity = std::min(needed * 3 / 2 + 2, kMaxQuads);
         m_quads.assign(capacity, zeroQuad());
         m_indices.resize(capacity * 6);
-        for (size_t e = 0; e < capacity; ++e) {
-            const uint16_t base = static_cast<uint16_t>(e * 4);
-            uint16_t* index = &m_indices[e * 6];
-            index[0] = base;
-            index[1] = static_cast<uint16_t>(base + 1);
-            index[2] = static_cast<uint16_t>(base + 2);
-            index[3] = static_cast<uint16_t>(base + 1);
-            index[4] = static_cast<uint16_t>(base + 2);
-            index[5] = static_cast<uint16_t>(base + 3);
-        }
+        writeQuadIndices(m_indices.data(), 0, static_cast<unsigned int>(capacity));
     }
     // The frames are in texture pixels of the scaled font size; the quads are in points.
     const float scale = Director::sharedDirector()->getScaledCoef();
