@@ -1,6 +1,6 @@
 #include "map/QnCellBuckets.h"
 
-void QnCellBuckets::reset(int64_t base, int width, int grain) {
+void QnCellBuckets::reset(int64_t base, int width) {
     // Only the buckets still in use need clearing.
     for (int w = m_count ? m_cursor / 64 : m_width / 64; w < m_width / 64; ++w) {
         for (uint64_t bits = m_used[w]; bits; bits &= bits - 1)
@@ -11,17 +11,7 @@ void QnCellBuckets::reset(int64_t base, int width, int grain) {
         m_head.assign(static_cast<size_t>(width), -1);
         m_used.assign(static_cast<size_t>(width) / 64, 0);
     }
-    if (grain != m_grain) {
-        m_grain = grain;
-        m_shift = __builtin_ctz(static_cast<unsigned>(grain));
-        const uint32_t odd = static_cast<uint32_t>(grain) >> m_shift;
-        // Each round doubles the low bits in which odd * inverse is 1 (three at first).
-        m_inverse = odd;
-        for (int round = 0; round < 4; ++round)
-            m_inverse *= 2 - odd * m_inverse;
-    }
-    const int64_t below = base % grain;
-    m_base = base - (below < 0 ? below + grain : below);
+    m_base = base;
     m_width = width;
     m_cursor = width;
     m_count = 0;

@@ -4,10 +4,8 @@
 // lowest bucket in use, found through a bitmap. The search pushes its nodes in the order
 // it makes them, so the top of a bucket is its newest node, which is the open set's own
 // order: lowest f, then the newest node. An entry carries what taking it needs (the
-// cell, its cost and the node), so that taking one reads nothing else. Every f is a
-// multiple of the step costs' greatest common divisor (the grain), so the buckets stand
-// for those multiples only, which packs the buckets in use closer together. Entries
-// whose f lies outside the window stay in the search's heap.
+// cell, its cost and the node), so that taking one reads nothing else. Entries whose f
+// lies outside the window stay in the search's heap.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,18 +21,12 @@ public:
     // Window widths: at least the least, at most the most (the buckets' memory).
     static constexpr int kLeastWidth = 1 << 16, kMostWidth = 1 << 22;
 
-    // Empties the buckets and places the window of `width` buckets, one for each
-    // multiple of `grain` from base rounded down to such a multiple; width a power of
-    // two between the least and the most, grain below kMostGrain. Every f given to the
-    // buckets must be a multiple of grain. The buckets take their memory on first use
-    // of a width.
-    void reset(int64_t base, int width, int grain);
-    static constexpr int kMostGrain = 512;
+    // Empties the buckets and places the window of `width` buckets, one for each f from
+    // base on; width a power of two between the least and the most. The buckets take
+    // their memory on first use of a width.
+    void reset(int64_t base, int width);
     int width() const { return m_width; }
-    int grain() const { return m_grain; }
-    // The f values that the window spans.
-    int64_t span() const { return static_cast<int64_t>(m_width) * m_grain; }
-    bool holds(int64_t f) const { return f >= m_base && f - m_base < span(); }
+    bool holds(int64_t f) const { return f >= m_base && f - m_base < m_width; }
     bool empty() const { return m_count == 0; }
     // Puts e on top of the bucket of f; e's node must be newer than every node the
     // bucket holds.
@@ -53,7 +45,7 @@ public:
     int64_t least() {
         if (m_head[m_cursor] < 0)
             seekCursor();
-        return m_base + static_cast<int64_t>(m_cursor) * m_grain;
+        return m_base + m_cursor;
     }
     Entry take() {
         const Slot& top = m_slots[m_head[m_cursor]];
@@ -71,11 +63,7 @@ private:
     };
     // Moves the cursor from an empty bucket up to the least bucket in use.
     void seekCursor();
-    // The bucket of f: (f - base) / grain, worked out exactly for multiples of grain by
-    // a shift and a multiplication with the inverse of grain's odd part.
-    int bucketOf(int64_t f) const {
-        return static_cast<int>((static_cast<uint32_t>(f - m_base) >> m_shift) * m_inverse);
-    }
+    int bucketOf(int64_t f) const { return static_cast<int>(f - m_base); }
 
     std::vector<int32_t> m_head;  // per bucket, its top slot; -1 when empty
     std::vector<uint64_t> m_used; // one bit per bucket
@@ -85,9 +73,6 @@ private:
     size_t m_free = 0; // the first slot never used since the reset
     int64_t m_base = 0;
     int m_width = 0;
-    int m_grain = 1;
-    int m_shift = 0;
-    uint32_t m_inverse = 1;
     int m_cursor = 0; // no bucket below it is in use
     int m_count = 0;
 };

@@ -47,13 +47,22 @@ void QnCellSearch::prepare(const QnWallGrid& grid, int mask) {
 bool QnCellSearch::search(const QnWallGrid& grid, QnGridCell start, QnGridCell end, int mask,
                           std::vector<QnGridCell>& chain) {
     prepare(grid, mask);
+    // Every g, h and f is a multiple of the step costs' greatest common divisor, and
+    // the search counts in that unit: the costs keep their order and their ties, and
+    // are smaller, which keeps them in the cell words on larger grids.
+    int unit = 0;
+    for (int n = 0; n < QnWallGrid::kDirections; ++n)
+        unit = std::gcd(unit, grid.stepCost(n));
+    unit = std::max(unit, 1);
     // A parent chain passes each cell at most once and every step enters a legal cell,
     // so no g exceeds the legal cells times the dearest step, no g a move is weighed at
     // exceeds that by more than one step, and no h exceeds the grid's width and height
     // in straight steps.
     int dearest = 0;
-    for (int n = 0; n < QnWallGrid::kDirections; ++n)
-        dearest = std::max(dearest, grid.stepCost(n));
+    for (int n = 0; n < QnWallGrid::kDirections; ++n) {
+        m_steps[n] = grid.stepCost(n) / unit;
+        dearest = std::max(dearest, m_steps[n]);
+    }
     const double g = static_cast<double>(m_legal_cells) * dearest;
     const double h = static_cast<double>(m_stride + m_words.size() / m_stride) * dearest;
     if (!(g + h < std::numeric_limits<int32_t>::max()))
@@ -101,15 +110,15 @@ template <typename Cost> struct QnCellSearch::Core<Cost>::InWords {
 #ifdef __SSE2__
     __m128i limits[2]; // (s << 2 | 3) + 2^31 for each direction's step s
 #endif
-    InWords(uint32_t* words_, uint32_t base_, const QnWallGrid& grid) : words(words_), base(base_) {
+    InWords(uint32_t* words_, uint32_t base_, const int* steps) : words(words_), base(base_) {
 #ifdef __SSE2__
-        uint32_t steps[QnWallGrid::kDirections];
+        uint32_t limit[QnWallGrid::kDirections];
         for (int n = 0; n < QnWallGrid::kDirections; ++n)
-            steps[n] = (static_cast<uint32_t>(grid.stepCost(n)) << 2 | kFlagBits) + (1u << 31);
-        limits[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps));
-        limits[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps + 4));
+            limit[n] = (static_cast<uint32_t>(steps[n]) << 2 | kFlagBits) + (1u << 31);
+        limits[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(limit));
+        limits[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(limit + 4));
 #else
-        (void)grid;
+        (void)steps;
 #endif
     }
     Cost at(uint32_t, uint32_t word) const {
@@ -217,7 +226,7 @@ template <typename Cost> void QnCellSearch::Core<Cost>::openPush(const Entry& e)
 
 template <typename Cost> void QnCellSearch::Core<Cost>::slideWindow() {
     // Room below the least f: a diagonal step towards the end lowers f.
-    m_buckets.reset(m_heap.front().f - m_buckets.span() / 8, m_buckets.width(), m_buckets.grain());
+    m_buckets.reset(m_heap.front().f - m_buckets.width() / 8, m_buckets.width());
     std::vector<Entry> moved, rest;
     rest.reserve(m_heap.size());
     for (const Entry& e : m_heap)
@@ -249,7 +258,8 @@ bool QnCellSearch::Core<Cost>::run(QnCellSearch& frame, const QnWallGrid& grid, 
         return search(frame, grid, start, end, Stamped{m_cells.data(), m_generation}, chain);
     }
     if (!apart)
-        return search(frame, grid, start, end, InWords(frame.m_words.data(), base, grid), chain);
+        return search(frame, grid, start, end, InWords(frame.m_words.data(), base, frame.m_steps),
+                      chain);
     if (m_apart.size() != frame.m_words.size())
         m_apart.assign(frame.m_words.size(), kNoNode);
     const bool found = search(frame, grid, start, end, Apart{m_apart.data()}, chain);
@@ -281,7 +291,7 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
     uint32_t offsets[QnWallGrid::kDirections];
     const long stride = frame.m_stride;
     for (int n = 0; n < QnWallGrid::kDirections; ++n) {
-        steps[n] = grid.stepCost(n);
+        steps[n] = frame.m_steps[n];
         offsets[n] = static_cast<uint32_t>(QnWallGrid::kNeighbourDy[n] * stride +
                                            QnWallGrid::kNeighbourDx[n]);
     }
@@ -320,23 +330,17 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
         // The window spans the grid's width and height in the dearest steps, centred on
         // the start's estimate: f stays above seven tenths of it (a diagonal step costs
         // more than seven tenths of two straight ones) and detours rarely go further.
-        // Every g and h, and so every f, is a multiple of the step costs' common divisor.
         int64_t span = 0;
-        int grain = 0;
-        for (int n = 0; n < QnWallGrid::kDirections; ++n) {
+        for (int n = 0; n < QnWallGrid::kDirections; ++n)
             span = std::max<int64_t>(span, steps[n]);
-            grain = std::gcd(grain, std::abs(static_cast<int>(steps[n])));
-        }
-        if (grain < 1 || grain >= QnCellBuckets::kMostGrain)
-            grain = 1;
         span *= grid.columns() + grid.rows() + 2 * kFrame;
         int width = QnCellBuckets::kLeastWidth;
-        while (static_cast<int64_t>(width) * grain < span && width < QnCellBuckets::kMostWidth)
+        while (width < span && width < QnCellBuckets::kMostWidth)
             width *= 2;
         m_buckets.reset(static_cast<int64_t>(std::abs(start.col - end.col)) * colCost +
                             static_cast<int64_t>(std::abs(start.row - end.row)) * rowCost -
-                            static_cast<int64_t>(width) * grain / 2,
-                        width, grain);
+                            width / 2,
+                        width);
     }
     for (;;) {
         // The least of the buffer: the last of those with the least f.

@@ -113,5 +113,6 @@ private:
     int m_words_mask = 0;
     uint32_t m_words_base = kNoCost; // the last search's
     long m_legal_cells = 0;
+    int m_steps[QnWallGrid::kDirections] = {}; // the grid's step costs in the search's unit
     long m_stride = 0;
 };
