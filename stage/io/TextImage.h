@@ -5,9 +5,7 @@
 // with premultiplied alpha.
 #include "stage/base/Geometry.h"
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace stage {
 
