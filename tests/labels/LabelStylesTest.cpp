@@ -213,3 +213,13 @@ TEST_F(LabelStylesTest, EmptyBadAndBrokenLinesOfText) {
     const float line = makeLabel("a")->getContentSize().height;
     EXPECT_GT(makeLabel("a\nb")->getContentSize().height, 1.5f * line);
 }
+
+TEST_F(LabelStylesTest, FontSizeAndBoxChangesAreRenderedAgain) {
+    // The glyph images follow the size, not only the text.
+    LabelTTF* label = makeLabel("Size", 12);
+    label->setFontSize(24);
+    EXPECT_EQ(label->getContentSize(), makeLabel("Size", 24)->getContentSize());
+    // A box of one width lays the text out in it, right aligned here.
+    LabelTTF* boxed = LabelTTF::create("Hi", "", 20, Size(100, 0), kTextAlignmentRight);
+    EXPECT_FLOAT_EQ(boxed->getContentSize().width, 100);
+}
