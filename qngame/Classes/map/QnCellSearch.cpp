@@ -325,6 +325,7 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
     Entry fresh[QnWallGrid::kDirections];
     int freshCount = 1;
     fresh[0] = {0, 0, startCell, 0};
+    int least = 0; // the buffer's least: the newest of those with the least f
 
     if (kNarrow) {
         // The window spans the grid's width and height in the dearest steps, centred on
@@ -343,11 +344,6 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
                         width);
     }
     for (;;) {
-        // The least of the buffer: the last of those with the least f.
-        int least = -1;
-        for (int i = 0; i < freshCount; ++i)
-            if (least < 0 || fresh[i].f <= fresh[least].f)
-                least = i;
         // The least of the open set, which lies in the buckets or the heap.
         bool inBuckets = false, inHeap = false;
         Cost openF = 0;
@@ -363,11 +359,10 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
             inHeap = true;
         }
         Entry cur;
-        if (least >= 0 && ((!inBuckets && !inHeap) || fresh[least].f <= openF)) {
+        int taken = -1;
+        if (freshCount > 0 && ((!inBuckets && !inHeap) || fresh[least].f <= openF)) {
             cur = fresh[least];
-            --freshCount;
-            for (int i = least; i < freshCount; ++i)
-                fresh[i] = fresh[i + 1];
+            taken = least;
         } else if (inBuckets) {
             const QnCellBuckets::Entry e = m_buckets.take();
             cur = {openF, e.g, e.cell, e.node};
@@ -378,7 +373,8 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
             return false;
         }
         for (int i = 0; i < freshCount; ++i)
-            openPush(fresh[i]);
+            if (i != taken)
+                openPush(fresh[i]);
         freshCount = 0;
 
         const uint32_t here = cur.cell;
@@ -429,6 +425,7 @@ bool QnCellSearch::Core<Cost>::search(QnCellSearch& frame, const QnWallGrid& gri
             nodes[nodeCount].cell = cell;
             nodes[nodeCount].parent = cur.node;
             costs.set(cell, near[n], g);
+            least = freshCount > 0 && fresh[least].f < g + h ? least : freshCount;
             fresh[freshCount++] = {g + h, g, cell, nodeCount++};
         }
         // The current node now counts as closed: it holds its cell and is out of the open set.
