@@ -3,24 +3,44 @@
 #include "map/QnMapBatchNode.h"
 #include "map/QuarnMap.h"
 
+#include "label_nodes/LabelBatchNode.h"
 #include "stage/scene/Layer.h"
 
 namespace {
 
-// Creation order of the special layers; batch nodes for the overlays of small sprites.
-// The labels slot holds a plain layer until the label batch node exists.
+// Creation order of the special layers and what each one is: batch nodes for the
+// overlays of small sprites, one label batch for the names over the map.
+enum class Slot { Layer, MapBatch, LabelBatch };
 struct Special {
     int kind;
-    bool batch;
+    Slot slot;
 };
 constexpr Special kSpecials[] = {
-    {QN_MAP_SELECTION, false}, {QN_MAP_GOODS, true},     {QN_MAP_TERRAIN, false},
-    {QN_MAP_SHADOW, true},     {QN_MAP_BEFFECTS, false}, {QN_MAP_NPCTIP, true},
-    {QN_MAP_MOVEMENT, false},  {QN_MAP_EFFECTS, false},  {QN_MAP_SKILLS, false},
-    {QN_MAP_BSKILLS, false},   {QN_MAP_LABELS, false},   {QN_MAP_SPEAK, false},
-    {QN_MAP_MARK, true},       {QN_MAP_GUIDE, false},    {QN_MAP_NAME_ICON, true},
-    {QN_MAP_TITLE, true},      {QN_MAP_VIPS, true},
+    {QN_MAP_SELECTION, Slot::Layer},    {QN_MAP_GOODS, Slot::MapBatch},
+    {QN_MAP_TERRAIN, Slot::Layer},      {QN_MAP_SHADOW, Slot::MapBatch},
+    {QN_MAP_BEFFECTS, Slot::Layer},     {QN_MAP_NPCTIP, Slot::MapBatch},
+    {QN_MAP_MOVEMENT, Slot::Layer},     {QN_MAP_EFFECTS, Slot::Layer},
+    {QN_MAP_SKILLS, Slot::Layer},       {QN_MAP_BSKILLS, Slot::Layer},
+    {QN_MAP_LABELS, Slot::LabelBatch},  {QN_MAP_SPEAK, Slot::Layer},
+    {QN_MAP_MARK, Slot::MapBatch},      {QN_MAP_GUIDE, Slot::Layer},
+    {QN_MAP_NAME_ICON, Slot::MapBatch}, {QN_MAP_TITLE, Slot::MapBatch},
+    {QN_MAP_VIPS, Slot::MapBatch},
 };
+
+stage::Node* createSpecial(Slot slot) {
+    switch (slot) {
+    case Slot::MapBatch:
+        return QnMapBatchNode::create();
+    case Slot::LabelBatch:
+        // Without its glyph texture (logged) the names draw themselves on a plain layer.
+        if (stage::Node* labels = stage::LabelBatchNode::create(kQuarnMapLabelFontSize))
+            return labels;
+        break;
+    case Slot::Layer:
+        break;
+    }
+    return stage::Layer::create();
+}
 
 bool isSpecial(int kind) {
     for (const Special& s : kSpecials)
@@ -33,11 +53,8 @@ bool isSpecial(int kind) {
 
 stage::Layer* QuarnCreateTopLayer() {
     stage::Layer* top = stage::Layer::create();
-    for (const Special& s : kSpecials) {
-        stage::Node* child = s.batch ? static_cast<stage::Node*>(QnMapBatchNode::create())
-                                     : static_cast<stage::Node*>(stage::Layer::create());
-        top->addChild(child, s.kind, s.kind);
-    }
+    for (const Special& s : kSpecials)
+        top->addChild(createSpecial(s.slot), s.kind, s.kind);
     return top;
 }
 

@@ -29,6 +29,9 @@ enum QuarnMapKind {
     QN_MAP_GUIDE = 200,
 };
 
+// The font size of the labels batched in the QN_MAP_LABELS slot.
+constexpr float kQuarnMapLabelFontSize = 16;
+
 // The top layer with every special-purpose layer in it (depth = tag = kind).
 stage::Layer* QuarnCreateTopLayer();
 // Adds the map layers and the top layer as the loading call does: map layers 0-5 at
