@@ -105,6 +105,7 @@ TEST(DemoRun, LogsInShowsTheRolesAndStopsItsServer) {
              "D/lua: QnMain: the first scene is up",
              "D/lua: QnMain: modules loaded 4/4",
              "D/lua: RoleBoard: 3 roles: Aria, Borin, Cyra",
+             "D/lua: MapNames: 3 names over the map in one label batch: Aria, Borin, Cyra",
              "D/lua: QnMain: network delay ",
              "shown \"welcome back! ready to beat that ** of a boss?\"",
              "shown \"北门见，别迟到！\"",

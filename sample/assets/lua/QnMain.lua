@@ -82,12 +82,13 @@ end
 -- Seconds between the login and the walk into the town: time for the chat taps.
 local TOWN_DELAY = 5
 
-local function enterTownLater()
+-- names: the account's role names, shown over the map.
+local function enterTownLater(names)
     local scheduler = director:getScheduler()
     local entry
     entry = scheduler:scheduleScriptFunc(function()
         scheduler:unscheduleScriptEntry(entry)
-        require("lua/demo/Town").enter()
+        require("lua/demo/Town").enter(names)
     end, TOWN_DELAY, false)
 end
 
@@ -98,13 +99,13 @@ local function startGame()
     roles = RoleBoard.create(roleBox, ROLE_WIDTH, BOX_HEIGHT)
     chat = ChatBox.create(chatBox, 752, Panel.BAR_HEIGHT, ACCOUNT)
     Server.login(ACCOUNT, showStatus, function(record)
-        local count = roles:show(record)
+        local count, names = roles:show(record)
         local text = string.format("logged in as %s on %s:%d, %d roles", ACCOUNT, Server.host,
                                    Server.port, count)
         showStatus(text)
         chat:say("Borin", "welcome back! ready to beat that noob of a boss?")
         chat:say("Cyra", "北门见，别迟到！")
-        enterTownLater()
+        enterTownLater(names)
         Server.ping(function(delay)
             print(string.format("QnMain: network delay %d ms", delay))
             showStatus(string.format("%s, network delay %d ms", text, delay))

@@ -30,7 +30,8 @@ local function add(self, label)
     return label
 end
 
--- record: a decoded role list (message class 9); its roles are the "pi" records.
+-- record: a decoded role list (message class 9); its roles are the "pi" records. Returns
+-- the number of roles and their names.
 function RoleBoard:show(record)
     clear(self)
     self.waiting:setVisible(false)
@@ -48,7 +49,7 @@ function RoleBoard:show(record)
         table.insert(names, name)
     end
     print(string.format("RoleBoard: %d roles: %s", #names, table.concat(names, ", ")))
-    return #names
+    return #names, names
 end
 
 return RoleBoard

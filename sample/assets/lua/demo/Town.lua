@@ -74,10 +74,12 @@ local function prepare(scene, lens)
     return require("lua/demo/Minimap").create(scene, Director:sharedDirector():getWinSize())
 end
 
-function Town.enter()
-    TownWalk.enter({name = "Town", file = Layout.file, start = cellCentre(Layout.start),
-                    goal = cellCentre(Layout.goal), prepare = prepare, tapped = tapped,
-                    arrived = TownMeadow.enter})
+-- names: the account's role names, the player's first.
+function Town.enter(names)
+    TownWalk.enter({name = "Town", file = Layout.file, names = names,
+                    start = cellCentre(Layout.start), goal = cellCentre(Layout.goal),
+                    prepare = prepare, tapped = tapped,
+                    arrived = function() TownMeadow.enter(names) end})
 end
 
 return Town

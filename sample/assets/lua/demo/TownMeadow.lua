@@ -6,11 +6,13 @@ local TownWalk = require("lua/demo/TownWalk")
 
 local TownMeadow = {}
 
-function TownMeadow.enter()
+-- names: the account's role names, the player's first.
+function TownMeadow.enter(names)
     local m = Layout.meadow
     local width, height = m.tileColumns * m.tile, m.tileRows * m.tile
     local margin = Layout.cell
-    TownWalk.enter({name = "Meadow", file = m.file, start = {x = margin, y = margin},
+    TownWalk.enter({name = "Meadow", file = m.file, names = names,
+                    start = {x = margin, y = margin},
                     goal = {x = width - margin, y = height - margin}, prepare = function() end})
 end
 

@@ -11,7 +11,8 @@ local TOUCH_BEGAN = 0
 local PLAYER_CELL = {x = 3, y = 1} -- in the cell sheet
 local CELL = Layout.cell
 
--- area.name (for the log), area.file (the map), area.start and area.goal (map points),
+-- area.name (for the log), area.file (the map), area.names (the roles' names shown over
+-- the map, the player's first), area.start and area.goal (map points),
 -- area.prepare(scene, lens) (what the area adds once its map is loaded; it may return a
 -- function that follows the player's map point every frame) and, optionally,
 -- area.tapped(x, y) (a tap at that map point) and area.arrived() (called once, when the
@@ -35,6 +36,7 @@ function TownWalk.enter(area)
                                  Rect(PLAYER_CELL.x * CELL, PLAYER_CELL.y * CELL, CELL, CELL))
     player:QnAttachToMap()
     player:QnSetMapLocation(area.start.x, area.start.y)
+    local nameFollows = require("lua/demo/MapNames").show(area.names, area.start, area.goal)
 
     local path, leg, arrived = {}, 1, area.arrived
     local function walkTo(x, y)
@@ -60,6 +62,7 @@ function TownWalk.enter(area)
             end
             p = player:getPosition()
             player:QnSetMapOrder(p.y)
+            nameFollows(p.x, p.y)
         elseif arrived then
             local next = arrived
             arrived = nil
