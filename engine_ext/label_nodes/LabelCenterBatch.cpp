@@ -2,6 +2,7 @@
 
 #include "stage/base/Assert.h"
 #include "stage/director/Director.h"
+#include "stage/platform/Log.h"
 #include "stage/scene/LabelTTF.h"
 
 namespace stage {
@@ -31,12 +32,20 @@ void LabelCenterBatch::onAllocLabel() {
     const int chars = frames ? static_cast<int>(frames->count()) : 0;
     m_quadCount = chars * m_quadsPerChar;
     m_indices.assign(static_cast<size_t>(m_quadCount), 0);
+    m_hasCell.assign(static_cast<size_t>(chars), false);
+    int missing = 0;
     for (int i = 0; i < chars; ++i) {
         ImageFrame* frame = frames->frameAt(static_cast<unsigned int>(i));
-        const bool added = m_master->addChar(frame);
-        STAGE_ASSERT(added, "char texture not enough!");
+        m_hasCell[static_cast<size_t>(i)] = m_master->addChar(frame);
+        missing += m_hasCell[static_cast<size_t>(i)] ? 0 : 1;
+        // A glyph without a cell keeps its slots, drawn empty, so that the label's
+        // indices stay one run of copies per character.
         m_master->appendAtlas(frame, m_quadsPerChar, m_indices.data() + m_quadsPerChar * i);
     }
+    // Names and chat come from the server: running out of cells must not end the game.
+    if (missing > 0)
+        logPrint(LOG_ERROR, "LabelCenterBatch", "char texture not enough! %d of %d glyphs left out",
+                 missing, chars);
     float width = 0, ascent = 0, descent = 0;
     if (frames)
         frames->getImageMatrics(width, ascent, descent);
@@ -63,9 +72,10 @@ void LabelCenterBatch::updateLabelOffsets() {
         // picture's top) lies the line's descent above the bottom, in points.
         const float y =
             descent - static_cast<float>(frame->getHeight() - frame->getImage()->getFontAlign());
-        m_master->updateAtlas(frame, m_quadsPerChar, m_indices.data() + m_quadsPerChar * i, visible,
-                              colours, offsets, Point(x, director->getScaledContentLenRev(y)),
-                              transform, director->getScaledCoef());
+        m_master->updateAtlas(frame, m_quadsPerChar, m_indices.data() + m_quadsPerChar * i,
+                              visible && m_hasCell[i], colours, offsets,
+                              Point(x, director->getScaledContentLenRev(y)), transform,
+                              director->getScaledCoef());
         x += director->getScaledContentLenRev(static_cast<float>(frame->getWidth()));
     }
 }
@@ -75,11 +85,13 @@ void LabelCenterBatch::onDeallocLabel() {
     m_alloced = false;
     const int chars = m_frames ? static_cast<int>(m_frames->count()) : 0;
     for (int i = 0; i < chars; ++i) {
-        m_master->delChar(m_frames->frameAt(static_cast<unsigned int>(i)));
+        if (m_hasCell[static_cast<size_t>(i)])
+            m_master->delChar(m_frames->frameAt(static_cast<unsigned int>(i)));
         m_master->removeAtlas(m_quadsPerChar, m_indices.data() + m_quadsPerChar * i);
     }
     releaseAndClear(m_frames);
     m_indices.clear();
+    m_hasCell.clear();
     m_quadCount = 0;
 }
 

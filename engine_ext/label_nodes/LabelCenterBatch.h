@@ -3,7 +3,7 @@
 // batch's glyph atlas and its styled copies take quad slots of the atlas, one per copy
 // and character. The label owns the centre (the centre does not retain it); the centre
 // keeps the frames it allocated so that it can give them back whatever the label has
-// become.
+// become. A glyph that finds no free cell is left out (logged), its copies drawn empty.
 #include "label_nodes/ImageArray.h"
 #include "label_nodes/LabelMaster.h"
 #include "stage/scene/LabelCenter.h"
@@ -40,6 +40,8 @@ private:
     int m_quadsPerChar = 0;
     ImageArray* m_frames = nullptr;
     std::vector<int> m_indices;
+    // Per character: whether it got a glyph cell (a full atlas leaves it out).
+    std::vector<bool> m_hasCell;
 };
 
 } // namespace stage

@@ -8,6 +8,7 @@
 #include "label_nodes/LabelCenterBatch.h"
 #include "stage/director/Director.h"
 #include "stage/gl/Texture2D.h"
+#include "stage/platform/Log.h"
 #include "stage/scene/LabelTTF.h"
 #include "stage/scene/Sprite.h"
 
@@ -196,7 +197,7 @@ TEST_F(LabelBatchTest, HiddenLabelsKeepTheirSlotsWithZeroQuads) {
     EXPECT_FLOAT_EQ(quadsOf(label)[3].br.vertices.x, 10);
 }
 
-TEST_F(LabelBatchTest, CentreCallsOutOfOrderAndTooManyGlyphsAreFatal) {
+TEST_F(LabelBatchTest, CentreCallsOutOfOrderAreFatal) {
     LabelBatchNode* node = batch();
     LabelTTF* label = LabelTTF::create("x", "", 12);
     LabelCenterBatch* centre = LabelCenterBatch::create(label, node->getMaster());
@@ -204,12 +205,32 @@ TEST_F(LabelBatchTest, CentreCallsOutOfOrderAndTooManyGlyphsAreFatal) {
     centre->onAllocLabel();
     EXPECT_DEATH(centre->onAllocLabel(), "LabelCenterBatch procedure error!");
     centre->onDeallocLabel();
+}
 
+TEST_F(LabelBatchTest, GlyphsBeyondTheCellsAreLeftOutAndLogged) {
     // Cells of a 200-point batch: four on its texture.
     LabelBatchNode* large = batch(200);
-    EXPECT_EQ(large->getMaster()->getSplit()->getTotal(), 4);
-    batched(large, "abcd");
-    EXPECT_DEATH(batched(large, "e"), "char texture not enough!");
+    TextureSplit* split = large->getMaster()->getSplit();
+    EXPECT_EQ(split->getTotal(), 4);
+    LabelTTF* full = batched(large, "abcd");
+    std::vector<std::string> lines;
+    setLogSink(
+        [&](int, const std::string&, const std::string& message) { lines.push_back(message); });
+    // "a" shares its cell; "e" and "f" find none and draw nothing in their slots.
+    LabelTTF* over = batched(large, "eaf");
+    setLogSink(nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{"char texture not enough! 2 of 3 glyphs left out"});
+    const std::vector<V3F_C4B_T2F_Quad> quads = quadsOf(over);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_TRUE(isZero(quads[0]));
+    EXPECT_FALSE(isZero(quads[1]));
+    EXPECT_TRUE(isZero(quads[2]));
+    // Giving the label back returns only what it took: "a" stays with the first label.
+    large->removeChild(over, true);
+    EXPECT_EQ(split->freeCount(), 0u);
+    EXPECT_FALSE(isZero(quadsOf(full)[0]));
+    large->removeChild(full, true);
+    EXPECT_EQ(split->freeCount(), 4u);
 }
 
 TEST_F(LabelBatchTest, ABatchDrawsItsLabelsInOneCallAsTheyDrawAlone) {
