@@ -16,17 +16,23 @@
 #include <vector>
 
 TEST(CellSearchCostBase, SearchesMatchTheLinkedListsWhenTheBaseRunsOut) {
-    // Cells of 4096 units: a diagonal step costs 57,926, so 106 x 106 cells with few
-    // walls come near the 2^30 that the words hold, and with a quarter walled near half
-    // of it. Cells of 16384 units: a diagonal step costs 231,705, and 74 x 74 cells with
-    // few walls go past 2^30 while staying below 2^31.
+    // The search counts costs in the step costs' greatest common divisor, which is 1
+    // for these cell sides. Cells of 4094 units: a diagonal step costs 57,897, so 106 x
+    // 106 cells with few walls come near the 2^30 that the words hold, and with a
+    // quarter walled near half of it. Cells of 16386 units: a diagonal step costs
+    // 231,733, and 74 x 74 cells with few walls go past 2^30 while staying below 2^31.
+    // A search that makes few nodes gives its part of the base back; a wall across the
+    // middle, open only in the last column, makes searches between the halves long, so
+    // that they keep theirs and the base runs out.
     struct Case {
         const char* name;
         int cells, cellSide;
         int wallShare; // percent
-    } cases[] = {{"a base each search", 106, 4096, 8},
-                 {"a base every other search", 106, 4096, 25},
-                 {"costs beside the words", 74, 16384, 5}};
+        bool across;
+    } cases[] = {{"a base each search", 106, 4094, 8, true},
+                 {"a base every other search", 106, 4094, 25, true},
+                 {"short searches give the base back", 106, 4094, 8, false},
+                 {"costs beside the words", 74, 16386, 5, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937 rng(9);
@@ -36,7 +42,7 @@ TEST(CellSearchCostBase, SearchesMatchTheLinkedListsWhenTheBaseRunsOut) {
                                       side, side));
         for (int row = 0; row < c.cells; ++row)
             for (int col = 0; col < c.cells; ++col)
-                if (static_cast<int>(rng() % 100) < c.wallShare)
+                if (static_cast<int>(rng() % 100) < c.wallShare || (c.across && row == c.cells / 2))
                     wallCell(*path, col, row, 1);
         const QnWallGrid& grid = path->wallGrid();
         auto legalCell = [&] {

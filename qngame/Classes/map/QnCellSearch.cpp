@@ -69,8 +69,16 @@ bool QnCellSearch::search(const QnWallGrid& grid, QnGridCell start, QnGridCell e
         return m_wide.run(*this, grid, start, end, chain);
     if (!(g + dearest < kNoCost))
         return m_narrow.run(*this, grid, start, end, chain, true);
-    return m_narrow.run(*this, grid, start, end, chain, false,
-                        nextWordsBase(static_cast<uint32_t>(g) + dearest + 1));
+    const uint32_t span = static_cast<uint32_t>(g) + dearest + 1;
+    const bool found = m_narrow.run(*this, grid, start, end, chain, false, nextWordsBase(span));
+    // A search that made few nodes gives its span of the base back by setting its cells'
+    // costs back to none, where that costs less than its share of setting all the words
+    // back when the base runs out (one pass over them every kNoCost / span searches).
+    if (4.0 * m_narrow.nodeCount() * kNoCost < static_cast<double>(m_words.size()) * span) {
+        m_narrow.forgetCosts(m_words.data());
+        m_words_base += span;
+    }
+    return found;
 }
 
 uint32_t QnCellSearch::nextWordsBase(uint32_t span) {
@@ -175,6 +183,11 @@ template <typename Cost> struct QnCellSearch::Core<Cost>::Stamped {
         return opensEach(*this, near, here, offsets, steps, g);
     }
 };
+
+template <typename Cost> void QnCellSearch::Core<Cost>::forgetCosts(uint32_t* words) const {
+    for (int n = 0; n < m_node_count; ++n)
+        words[m_nodes[n].cell] |= ~kFlagBits;
+}
 
 template <typename Cost> void QnCellSearch::Core<Cost>::rise(int pos, const Entry& e) {
     while (pos > 0) {

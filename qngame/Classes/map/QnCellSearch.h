@@ -45,6 +45,11 @@ private:
         // base: what the words hold for cost 0 in this search (32-bit costs in the words).
         bool run(QnCellSearch& frame, const QnWallGrid& grid, QnGridCell start, QnGridCell end,
                  std::vector<QnGridCell>& chain, bool apart = false, uint32_t base = 0);
+        // The nodes the last search made.
+        int nodeCount() const { return m_node_count; }
+        // Sets the cost in the words of every cell that the last search gave a node back
+        // to none (32-bit costs in the words).
+        void forgetCosts(uint32_t* words) const;
 
     private:
         // A node only says where it is and where it came from: its cost lives with its
