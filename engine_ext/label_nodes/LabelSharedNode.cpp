@@ -5,6 +5,7 @@
 #include "stage/base/Assert.h"
 #include "stage/director/Director.h"
 #include "stage/gl/DrawStats.h"
+#include "stage/gl/GLError.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/QuadIndices.h"
@@ -12,6 +13,7 @@
 #include "stage/gl/VertexAttribs.h"
 #include "stage/io/Utf8.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/LabelStyleCopies.h"
 #include "stage/scene/SpriteFrame.h"
 
 #include <algorithm>
@@ -24,18 +26,17 @@ namespace {
 // Quads whose vertices 16-bit indices reach.
 constexpr size_t kMaxQuads = 65536 / 4;
 
-// Where the copies of a glyph that its font style draws behind it go, in points.
+// Where the copies of a glyph that its font style draws behind it go, in points: the
+// frame copies of the label styles. Outline with shadow is not one of this label's styles.
 std::vector<Point> styleOffsets(int style) {
-    switch (style) {
-    case kLabelFontStyleShadow:
-        return {Point(1.2f, 0.8f)};
-    case kLabelFontStyleOutline:
-        return {Point(1, 0), Point(0, 1), Point(-1, 0), Point(0, -1)};
-    case kLabelFontStyleSideOutline:
-        return {Point(1, 0), Point(-1, 0)};
-    default:
-        return {};
-    }
+    std::vector<Point> offsets;
+    if (style == kLabelFontStyleOutlineShadow)
+        return offsets;
+    const LabelStyleCopies& copies = labelStyleCopies(style);
+    for (int i = 0; i < copies.count; ++i)
+        if (copies.copies[i].colour == kLabelCopyFrame)
+            offsets.emplace_back(copies.copies[i].x, copies.copies[i].y);
+    return offsets;
 }
 
 V3F_C4B_T2F_C4F_Quad zeroQuad() {
@@ -43,13 +44,6 @@ V3F_C4B_T2F_C4F_Quad zeroQuad() {
     for (V3F_C4B_T2F_C4F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
         v->colors = Color4B(0, 0, 0, 0);
     return quad;
-}
-
-// The glyph texture holds premultiplied pixels: the opacity scales the colour too.
-Color3B premultiplied(const Color3B& colour, uint8_t opacity) {
-    return Color3B(static_cast<uint8_t>(colour.r * opacity / 255),
-                   static_cast<uint8_t>(colour.g * opacity / 255),
-                   static_cast<uint8_t>(colour.b * opacity / 255));
 }
 
 } // namespace
@@ -241,8 +235,9 @@ void LabelSharedNode::rebuildQuads() {
 }
 
 void LabelSharedNode::recolor() {
-    const Color3B text = premultiplied(m_color, m_opacity);
-    const Color3B frame = premultiplied(m_frameColor, m_opacity);
+    // The glyph texture holds premultiplied pixels: the opacity scales the colour too.
+    const Color3B text = premultipliedColor(m_color, m_opacity);
+    const Color3B frame = premultipliedColor(m_frameColor, m_opacity);
     for (Ref* quad : *m_pTextQuads)
         static_cast<Quad*>(quad)->setColor(text, m_opacity);
     for (Ref* quad : *m_pFrameQuads)
@@ -264,9 +259,7 @@ void LabelSharedNode::draw() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_quadCount * 6), GL_UNSIGNED_SHORT,
                    m_indices.data());
     addDrawCalls(1);
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        log("OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, __func__, __LINE__);
+    STAGE_CHECK_GL_ERROR();
 }
 
 } // namespace stage

@@ -2,6 +2,7 @@
 
 #include "stage/base/Assert.h"
 #include "stage/gl/DrawStats.h"
+#include "stage/gl/GLError.h"
 #include "stage/gl/GLProgram.h"
 #include "stage/gl/GLStateCache.h"
 #include "stage/gl/ShaderCache.h"
@@ -133,9 +134,7 @@ void SWFSprite::draw() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_quads.size() * 6), GL_UNSIGNED_SHORT,
                    m_indices.data());
     addDrawCalls(1);
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        log("OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, __func__, __LINE__);
+    STAGE_CHECK_GL_ERROR();
 }
 
 } // namespace stage

@@ -26,6 +26,13 @@ struct Color4F {
         : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
 };
 
+// A colour scaled by an opacity, as a premultiplied texture expects it.
+constexpr Color3B premultipliedColor(const Color3B& c, uint8_t opacity) {
+    return Color3B(static_cast<uint8_t>(c.r * opacity / 255),
+                   static_cast<uint8_t>(c.g * opacity / 255),
+                   static_cast<uint8_t>(c.b * opacity / 255));
+}
+
 namespace colors {
 constexpr Color3B WHITE{255, 255, 255};
 constexpr Color3B BLACK{0, 0, 0};

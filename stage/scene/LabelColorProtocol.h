@@ -5,7 +5,7 @@
 
 namespace stage {
 
-// The copies each style draws are listed with the label that draws them; a value
+// The copies each style draws are in LabelStyleCopies.h; a value
 // outside this list draws the plain text.
 enum _QN_LABEL_FONT_STYLE {
     kLabelFontStylePlain = 0,

@@ -12,6 +12,7 @@
 #include "stage/gl/VertexAttribs.h"
 #include "stage/io/Utf8.h"
 #include "stage/platform/Log.h"
+#include "stage/scene/LabelStyleCopies.h"
 #include "stage/scene/SceneHost.h"
 
 #include <algorithm>
@@ -22,42 +23,6 @@ namespace stage {
 
 namespace {
 const char* const kTag = "LabelTTF";
-
-// The copies of the label's quad a font style draws, in drawing order: each with an
-// offset in points and a colour (the frame colour, the text colour or black, all with
-// the label's opacity).
-enum CopyColour { kFrameColour, kTextColour, kBlackColour };
-struct StyleCopy {
-    float x, y;
-    CopyColour colour;
-};
-struct StyleCopies {
-    int count;
-    StyleCopy copies[LabelTTF::kMaxStyleQuads];
-};
-const StyleCopies kStyleCopies[] = {
-    {1, {{0, 0, kTextColour}}},
-    {2, {{1.2f, 0.8f, kFrameColour}, {0, 0, kTextColour}}},
-    {5,
-     {{1, 0, kFrameColour},
-      {0, 1, kFrameColour},
-      {-1, 0, kFrameColour},
-      {0, -1, kFrameColour},
-      {0, 0, kTextColour}}},
-    {3, {{1, 0, kFrameColour}, {-1, 0, kFrameColour}, {0, 0, kTextColour}}},
-    {6,
-     {{1, -2, kBlackColour},
-      {1, 0, kFrameColour},
-      {0, 1, kFrameColour},
-      {-1, 0, kFrameColour},
-      {0, -1, kFrameColour},
-      {0, 0, kTextColour}}},
-};
-
-const StyleCopies& copiesOf(int style) {
-    const int known = static_cast<int>(sizeof kStyleCopies / sizeof kStyleCopies[0]);
-    return kStyleCopies[style >= 0 && style < known ? style : kLabelFontStylePlain];
-}
 
 V3F_C4B_T2F_C4F styledVertex(const V3F_C4B_T2F& v, const Color4B& colour, const Point& offset) {
     V3F_C4B_T2F_C4F out;
@@ -347,31 +312,28 @@ void LabelTTF::setLineColor(const Color3B& colour) {
 }
 
 int LabelTTF::getQuadCount() const {
-    return copiesOf(m_nFontStyle).count;
+    return labelStyleCopies(m_nFontStyle).count;
 }
 
 void LabelTTF::getQuadOffset(Color4B* colours, Point* offsets) const {
     // The frame and black copies take the label's opacity as its own colour does
     // (premultiplied into the colour when the texture is).
     const auto withOpacity = [this](const Color3B& c) {
-        if (!m_bOpacityModifyRGB)
-            return Color4B(c.r, c.g, c.b, m_nOpacity);
-        return Color4B(static_cast<uint8_t>(c.r * m_nOpacity / 255),
-                       static_cast<uint8_t>(c.g * m_nOpacity / 255),
-                       static_cast<uint8_t>(c.b * m_nOpacity / 255), m_nOpacity);
+        const Color3B rgb = m_bOpacityModifyRGB ? premultipliedColor(c, m_nOpacity) : c;
+        return Color4B(rgb.r, rgb.g, rgb.b, m_nOpacity);
     };
-    const StyleCopies& style = copiesOf(m_nFontStyle);
+    const LabelStyleCopies& style = labelStyleCopies(m_nFontStyle);
     for (int i = 0; i < style.count; ++i) {
-        const StyleCopy& copy = style.copies[i];
+        const LabelStyleCopy& copy = style.copies[i];
         offsets[i] = Point(copy.x, copy.y);
         switch (copy.colour) {
-        case kFrameColour:
+        case kLabelCopyFrame:
             colours[i] = withOpacity(m_sFrameColor);
             break;
-        case kBlackColour:
+        case kLabelCopyBlack:
             colours[i] = withOpacity(colors::BLACK);
             break;
-        case kTextColour:
+        case kLabelCopyText:
             colours[i] = m_sQuad.tl.colors;
             break;
         }

@@ -11,8 +11,8 @@
 // the label has no texture of its own and tells the centre what changes.
 #include "stage/io/TextImage.h"
 #include "stage/scene/LabelCenter.h"
-#include "stage/scene/LabelColorProtocol.h"
 #include "stage/scene/LabelStringDelegate.h"
+#include "stage/scene/LabelStyleCopies.h"
 #include "stage/scene/Sprite.h"
 
 #include <array>
@@ -31,7 +31,7 @@ enum _QN_LABEL_LINE_STYLE {
 class LabelTTF : public Sprite, public LabelColorProtocol {
 public:
     // Styled copies of the label's quad a font style draws, at most.
-    static constexpr int kMaxStyleQuads = 6;
+    static constexpr int kMaxStyleQuads = kLabelStyleMaxCopies;
 
     static LabelTTF* create();
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);

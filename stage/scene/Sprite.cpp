@@ -301,12 +301,8 @@ void Sprite::setFlipY(bool flip) {
 
 void Sprite::updateColor() {
     setSelfDirty();
-    Color4B color(m_sColor.r, m_sColor.g, m_sColor.b, m_nOpacity);
-    if (m_bOpacityModifyRGB) {
-        color.r = static_cast<uint8_t>(color.r * m_nOpacity / 255);
-        color.g = static_cast<uint8_t>(color.g * m_nOpacity / 255);
-        color.b = static_cast<uint8_t>(color.b * m_nOpacity / 255);
-    }
+    const Color3B rgb = m_bOpacityModifyRGB ? premultipliedColor(m_sColor, m_nOpacity) : m_sColor;
+    const Color4B color(rgb.r, rgb.g, rgb.b, m_nOpacity);
     m_sQuad.bl.colors = m_sQuad.br.colors = m_sQuad.tl.colors = m_sQuad.tr.colors = color;
     if (m_pobBatchNode)
         setDirty(true);
