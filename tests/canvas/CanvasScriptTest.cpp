@@ -1,23 +1,10 @@
 // Canvases and node images from scripts: the script names, bases, clamps and results.
 #include "RenderFixture.h"
-#include "script/ScriptTestEngine.h"
-
-#include <optional>
+#include "script/ScriptFixture.h"
 
 namespace {
 
-class CanvasScriptTest : public gfxtest::RenderTest {
-protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        script.emplace();
-    }
-    void TearDown() override {
-        script.reset();
-        RenderTest::TearDown();
-    }
-    std::optional<ScriptTestEngine> script;
-};
+class CanvasScriptTest : public ScriptFixture<gfxtest::RenderTest> {};
 
 TEST_F(CanvasScriptTest, ScriptsMakeCanvasesAndSetThemOnNodes) {
     ASSERT_EQ("", script->run(R"(

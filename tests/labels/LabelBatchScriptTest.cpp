@@ -1,24 +1,11 @@
 // The label batch as scripts reach it through the binding module: its script name and
 // base, the three ways of adding a label, removal, and what it refuses.
 #include "LabelRenderFixture.h"
-#include "script/ScriptTestEngine.h"
-
-#include <optional>
+#include "script/ScriptFixture.h"
 
 namespace {
 
-class LabelBatchScriptTest : public labeltest::LabelRenderTest {
-protected:
-    void SetUp() override {
-        LabelRenderTest::SetUp();
-        script.emplace();
-    }
-    void TearDown() override {
-        script.reset();
-        LabelRenderTest::TearDown();
-    }
-    std::optional<ScriptTestEngine> script;
-};
+class LabelBatchScriptTest : public ScriptFixture<labeltest::LabelRenderTest> {};
 
 TEST_F(LabelBatchScriptTest, ScriptsBatchLabelsAndRemoveThem) {
     ASSERT_EQ("", script->run(R"(

@@ -2,27 +2,15 @@
 // allocated once per font and size, the label's methods and its base, and the script
 // errors in place of the assertions.
 #include "RenderFixture.h"
-#include "script/ScriptTestEngine.h"
+#include "script/ScriptFixture.h"
 
-#include <optional>
 #include <tolua++.h>
 
 #include "stage/scene/Node.h"
 
 namespace {
 
-class LabelSharedNodeScriptTest : public gfxtest::RenderTest {
-protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        script.emplace();
-    }
-    void TearDown() override {
-        script.reset();
-        RenderTest::TearDown();
-    }
-    std::optional<ScriptTestEngine> script;
-};
+class LabelSharedNodeScriptTest : public ScriptFixture<gfxtest::RenderTest> {};
 
 TEST_F(LabelSharedNodeScriptTest, ScriptsAllocateTheTextureAndStyleTheirLabels) {
     EXPECT_EQ("true", script->eval("LabelSharedNode:allocSharedTexture(16, 'Names', 128)"));

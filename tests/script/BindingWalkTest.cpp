@@ -3,7 +3,7 @@
 // calls with arguments of the wrong kind fail as script errors.
 #include "BindingWalk.h"
 #include "RenderFixture.h"
-#include "ScriptTestEngine.h"
+#include "ScriptFixture.h"
 
 #include "lua_normal/LuaBuffer.h"
 #include "stage/actions/ActionManager.h"
@@ -11,20 +11,14 @@
 #include "stage/director/Director.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
-class BindingWalkTest : public gfxtest::RenderTest {
+class BindingWalkTest : public ScriptFixture<gfxtest::RenderTest> {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        script.emplace();
+        ScriptFixture::SetUp();
         script->withState([](lua_State* L) { lua_initbuffer(L); });
-    }
-    void TearDown() override {
-        script.reset();
-        RenderTest::TearDown();
     }
     bool hasTarget(const BindingWalk& walk, const std::string& name) {
         for (size_t i = 0; i < walk.targetCount(); ++i)
@@ -32,7 +26,6 @@ protected:
                 return true;
         return false;
     }
-    std::optional<ScriptTestEngine> script;
 };
 
 TEST_F(BindingWalkTest, EveryFunctionSurvivesEveryKindOfArgument) {

@@ -3,10 +3,9 @@
 // through the application entries, as from the platform.
 #include "AppEntries.h"
 #include "RenderFixture.h"
-#include "ScriptTestEngine.h"
+#include "ScriptFixture.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 namespace {
 
@@ -23,16 +22,11 @@ field:registerScriptHandler(note)
 field:attachWithIME()
 )";
 
-class EditLabelScriptTest : public gfxtest::RenderTest {
+class EditLabelScriptTest : public ScriptFixture<gfxtest::RenderTest> {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        script.emplace();
+        ScriptFixture::SetUp();
         ASSERT_EQ(script->run(kFixture), "");
-    }
-    void TearDown() override {
-        script.reset();
-        RenderTest::TearDown();
     }
     // The notes since the last call.
     std::string seen() {
@@ -40,7 +34,6 @@ protected:
         script->run("seen = {}");
         return notes;
     }
-    std::optional<ScriptTestEngine> script;
 };
 
 } // namespace
